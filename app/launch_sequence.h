@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/platform.h"
+
+namespace quorvane::app {
+
+inline constexpr int kCollapsedHeight = 56;
+inline constexpr int kStepLimit = 500;
+inline constexpr int kFinalPosition = 150;
+inline constexpr std::chrono::milliseconds kStepPause{40};
+inline constexpr int kGameViewSkin = 4;
+
+// Bound to 按钮1's clicked event: the staged loading display, then the
+// hand-over to the main window.
+void RunLaunchSequence(platform::Platform& platform);
+
+// Reveals the game: skin 4, then the browser goes to the game page.
+void ShowGamePage(platform::Platform& platform);
+
+}  // namespace quorvane::app

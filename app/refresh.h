@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace quorvane::app {
+
+// Bound to 标签1's hot-key notification: back to the game page itself,
+// whatever the browser shows now.
+void RefreshGamePage(platform::Platform& platform, int hotKeyId, int keys);
+
+// Bound to the browser's wheel: false cancels scrolling.
+bool CancelWheel(int delta, int position);
+
+}  // namespace quorvane::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace quorvane::app {
+
+inline constexpr int kVirtualKeyF5 = 116;
+
+// Creates the hidden main window and runs the event loop until the program's
+// windows have closed.
+void RunProgram(platform::Platform& platform);
+
+// Bound to the main window's created event.
+void OnMainWindowCreated(platform::Platform& platform);
+
+}  // namespace quorvane::app

@@ -1,0 +1,354 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gtk/hot_keys.h"
+#include "platform/gtk/posix_files.h"
+#include "platform/native_platform.h"
+
+namespace quorvane::platform::gtk {
+
+namespace {
+
+// Sizes that keep every window pixel-exact whatever skin is attached: no
+// shadows or margins around client-side decorations, and a bar that fills its
+// control. Skins only colour.
+constexpr char kStructureCss[] = R"css(
+decoration, window decoration, window.csd decoration {
+  box-shadow: none; margin: 0; border: none; padding: 0; border-radius: 0;
+}
+window.csd, window.csd > .titlebar, headerbar { border-radius: 0; }
+progressbar trough { border-width: 0; padding: 0; margin: 0; }
+progressbar progress { border-width: 0; margin: 0; }
+)css";
+
+void AddStructureStyle() {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kStructureCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+// Applies to the widget and its own CSS nodes only.
+void AddWidgetStyle(GtkWidget* widget, const std::string& css) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                 GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+void ApplyFont(GtkWidget* widget, const Font& font) {
+  AddWidgetStyle(widget, "* { font-family: \"" + font.face + "\", sans-serif; font-weight: " +
+                             std::to_string(font.weight) +
+                             "; font-size: " + std::to_string(std::abs(font.height)) + "px; }");
+}
+
+GtkWidget* CreateProgressBar(int height) {
+  GtkWidget* bar = gtk_progress_bar_new();
+  // The bar is as tall as its control, not a thin line in the middle of it.
+  const std::string rows = std::to_string(height) + "px";
+  AddWidgetStyle(bar, "trough, progress { min-height: " + rows + "; }");
+  return bar;
+}
+
+GtkWidget* CreateBrowser() {
+  GtkWidget* view = webkit_web_view_new();
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Composited mode leaves unpainted strips where the view overhangs its
+  // parent.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return view;
+}
+
+GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label) {
+  // The overlay gives skins a node to tell the status text from other labels.
+  GtkWidget* overlay = gtk_overlay_new();
+  *label = gtk_label_new(layout.caption.c_str());
+  gtk_container_add(GTK_CONTAINER(overlay), *label);
+  return overlay;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform() : random_(std::random_device{}()) {
+  // Hot keys are X11 grabs; under Wayland this runs on XWayland.
+  gdk_set_allowed_backends("x11");
+  gtk_init(nullptr, nullptr);
+  AddStructureStyle();
+  hotKeys_ = std::make_unique<HotKeys>(
+      [this](NativeHandle target, int id, int keys) { NotifyHotKey(target, id, keys); });
+}
+
+GtkPlatform::~GtkPlatform() {
+  hotKeys_.reset();
+  while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+}
+
+void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
+  OpenWindow(layout);
+  while (!quitRequested_) g_main_context_iteration(nullptr, TRUE);
+}
+
+void GtkPlatform::OpenWindow(const WindowLayout& layout) {
+  Window& window = CreateWindow(layout);
+  if (layout.visibleAtCreation) gtk_widget_show(window.widget);
+  if (layout.created) layout.created();
+}
+
+GtkPlatform::Window& GtkPlatform::CreateWindow(const WindowLayout& layout) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_resizable(GTK_WINDOW(widget), FALSE);
+  gtk_window_move(GTK_WINDOW(widget), layout.bounds.x, layout.bounds.y);
+  gtk_window_set_title(GTK_WINDOW(widget), layout.caption.c_str());
+
+  // A GtkLayout clips its children on every side and never grows to fit
+  // them, so controls may overhang the client area.
+  GtkWidget* client = gtk_layout_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(widget), client);
+
+  int titleBarHeight = 0;
+  if (layout.frame == Frame::FixedWithTitleBar) {
+    GtkWidget* titleBar = CreateTitleBar(layout.caption);
+    gtk_window_set_titlebar(GTK_WINDOW(widget), titleBar);
+    gtk_widget_get_preferred_height(titleBar, nullptr, &titleBarHeight);
+  } else {
+    gtk_window_set_decorated(GTK_WINDOW(widget), FALSE);
+  }
+  gtk_widget_set_size_request(client, layout.bounds.width, layout.bounds.height - titleBarHeight);
+  gtk_widget_show(client);
+
+  auto& window = windows_[layout.id] = Window{layout, widget, client, titleBarHeight};
+  g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkPlatform::OnDeleteEvent), this);
+  for (const auto& control : layout.controls) AddControl(window, control);
+  gtk_widget_realize(widget);
+  return window;
+}
+
+GtkWidget* GtkPlatform::CreateTitleBar(const std::string& caption) {
+  GtkWidget* titleBar = gtk_header_bar_new();
+  gtk_header_bar_set_title(GTK_HEADER_BAR(titleBar), caption.c_str());
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(titleBar), TRUE);
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(titleBar), ":minimize,close");
+  gtk_widget_show(titleBar);
+  return titleBar;
+}
+
+void GtkPlatform::AddControl(Window& window, const ControlLayout& layout) {
+  GtkWidget* widget = nullptr;
+  GtkWidget* placement = nullptr;
+  switch (layout.kind) {
+    case ControlKind::Label:
+      widget = placement = gtk_label_new(layout.caption.c_str());
+      break;
+    case ControlKind::TransparentLabel:
+      placement = CreateTransparentLabel(layout, &widget);
+      break;
+    case ControlKind::PushButton:
+      widget = placement = gtk_button_new_with_label(layout.caption.c_str());
+      break;
+    case ControlKind::ProgressBar:
+      widget = placement = CreateProgressBar(layout.bounds.height);
+      break;
+    case ControlKind::Browser:
+      widget = placement = CreateBrowser();
+      break;
+  }
+  if (layout.font) ApplyFont(widget, *layout.font);
+  gtk_widget_set_size_request(placement, layout.bounds.width, layout.bounds.height);
+  gtk_layout_put(GTK_LAYOUT(window.client), placement, layout.bounds.x, layout.bounds.y);
+  if (layout.visible) gtk_widget_show_all(placement);
+
+  auto& control = controls_[layout.id] = Control{layout, widget, placement};
+  BindControlEvents(control);
+}
+
+void GtkPlatform::BindControlEvents(Control& control) {
+  if (control.layout.clicked) {
+    g_signal_connect(control.widget, "clicked", G_CALLBACK(&GtkPlatform::OnClicked), this);
+  }
+  if (control.layout.wheelTurned) {
+    g_signal_connect(control.widget, "scroll-event", G_CALLBACK(&GtkPlatform::OnScroll), this);
+  }
+}
+
+NativeHandle GtkPlatform::Handle(WindowId window) {
+  return reinterpret_cast<NativeHandle>(windows_.at(window).widget);
+}
+
+NativeHandle GtkPlatform::Handle(ControlId control) {
+  return reinterpret_cast<NativeHandle>(controls_.at(control).widget);
+}
+
+void GtkPlatform::RegisterHotKey(NativeHandle /*owner*/, NativeHandle target, int modifiers,
+                                 int virtualKey) {
+  // An X11 grab belongs to the client, not to a window: the owner has no role.
+  hotKeys_->Register(target, modifiers, virtualKey);
+}
+
+void GtkPlatform::NotifyHotKey(NativeHandle target, int hotKeyId, int keys) {
+  Control* control = FindControl(reinterpret_cast<GtkWidget*>(target));
+  if (control && control->layout.hotKeyNotified) control->layout.hotKeyNotified(hotKeyId, keys);
+}
+
+void GtkPlatform::SetWindowHeight(WindowId id, int height) {
+  Window& window = windows_.at(id);
+  const int width = window.layout.bounds.width;
+  gtk_widget_set_size_request(window.client, width, height - window.titleBarHeight);
+  gtk_window_resize(GTK_WINDOW(window.widget), width, height);
+}
+
+void GtkPlatform::SetWindowVisible(WindowId window, bool visible) {
+  GtkWidget* widget = windows_.at(window).widget;
+  if (visible) {
+    gtk_window_present(GTK_WINDOW(widget));
+  } else {
+    gtk_widget_hide(widget);
+  }
+}
+
+void GtkPlatform::DestroyWindow(WindowId id) {
+  auto found = windows_.find(id);
+  if (found == windows_.end()) return;
+  GtkWidget* widget = found->second.widget;
+  ForgetWindow(id);
+  gtk_widget_destroy(widget);
+}
+
+void GtkPlatform::ForgetWindow(WindowId id) {
+  for (const auto& control : windows_.at(id).layout.controls) controls_.erase(control.id);
+  windows_.erase(id);
+}
+
+void GtkPlatform::SetEnabled(ControlId control, bool enabled) {
+  gtk_widget_set_sensitive(controls_.at(control).widget, enabled);
+}
+
+void GtkPlatform::SetCaption(ControlId control, const std::string& text) {
+  gtk_label_set_text(GTK_LABEL(controls_.at(control).widget), text.c_str());
+}
+
+int GtkPlatform::ProgressPosition(ControlId id) {
+  const Control& control = controls_.at(id);
+  const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(control.widget));
+  return static_cast<int>(std::lround(fraction * control.layout.rangeMax));
+}
+
+void GtkPlatform::SetProgressPosition(ControlId id, int position) {
+  const Control& control = controls_.at(id);
+  const int clamped = std::clamp(position, 0, control.layout.rangeMax);
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(control.widget),
+                                static_cast<double>(clamped) / control.layout.rangeMax);
+}
+
+void GtkPlatform::SetBrowserAddress(ControlId control, const std::string& address) {
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(controls_.at(control).widget), address.c_str());
+}
+
+void GtkPlatform::ShowMessageBox(const std::string& text, const std::string& title) {
+  auto main = windows_.find(WindowId::Main);
+  GtkWindow* parent = main == windows_.end() ? nullptr : GTK_WINDOW(main->second.widget);
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
+                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  // A client-side title bar shows the title even without a window manager,
+  // and the skin colours it like the main window's.
+  GtkWidget* titleBar = gtk_header_bar_new();
+  gtk_header_bar_set_title(GTK_HEADER_BAR(titleBar), title.c_str());
+  gtk_widget_show(titleBar);
+  gtk_window_set_titlebar(GTK_WINDOW(dialog), titleBar);
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+
+  openDialog_ = dialog;
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  openDialog_ = nullptr;
+  gtk_widget_destroy(dialog);
+}
+
+Clock::time_point GtkPlatform::Now() { return Clock::now(); }
+
+bool GtkPlatform::PauseUntil(Clock::time_point deadline) {
+  bool due = false;
+  const auto remaining =
+      std::chrono::duration_cast<std::chrono::microseconds>(deadline - Now()).count();
+  GSource* timer = g_timeout_source_new(0);
+  g_source_set_ready_time(timer, g_get_monotonic_time() + std::max<gint64>(remaining, 0));
+  g_source_set_callback(
+      timer,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &due, nullptr);
+  g_source_attach(timer, nullptr);
+  while (!due && !quitRequested_) g_main_context_iteration(nullptr, TRUE);
+  g_source_destroy(timer);
+  g_source_unref(timer);
+  return !quitRequested_;
+}
+
+gboolean GtkPlatform::OnDeleteEvent(GtkWidget* widget, GdkEvent* /*event*/, gpointer self) {
+  // Closing any of the program's windows ends the program; the window stays
+  // alive until then so no handler meets a destroyed control.
+  gtk_widget_hide(widget);
+  static_cast<GtkPlatform*>(self)->RequestQuit();
+  return TRUE;
+}
+
+void GtkPlatform::RequestQuit() {
+  quitRequested_ = true;
+  if (openDialog_) gtk_dialog_response(GTK_DIALOG(openDialog_), GTK_RESPONSE_DELETE_EVENT);
+}
+
+void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
+  Control* control = static_cast<GtkPlatform*>(self)->FindControl(GTK_WIDGET(button));
+  if (control) control->layout.clicked();
+}
+
+gboolean GtkPlatform::OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) {
+  Control* control = static_cast<GtkPlatform*>(self)->FindControl(widget);
+  if (!control) return FALSE;
+  const int delta = event->direction == GDK_SCROLL_UP ? 120 : -120;
+  const int position = (static_cast<int>(event->y_root) << 16) | static_cast<int>(event->x_root);
+  return control->layout.wheelTurned(delta, position) ? FALSE : TRUE;
+}
+
+GtkPlatform::Control* GtkPlatform::FindControl(GtkWidget* widget) {
+  for (auto& [id, control] : controls_) {
+    if (control.widget == widget) return &control;
+  }
+  return nullptr;
+}
+
+std::string GtkPlatform::ProgramDirectory() { return posix::ExecutableDirectory(); }
+
+bool GtkPlatform::FileExists(const std::string& path) { return posix::FileExists(path); }
+
+bool GtkPlatform::WriteWholeFile(const std::string& path, const unsigned char* data,
+                                 std::size_t size) {
+  return posix::WriteWholeFile(path, data, size);
+}
+
+void GtkPlatform::SetHiddenAttribute(const std::string& path) { posix::SetHiddenAttribute(path); }
+
+void* GtkPlatform::LibraryExport(const std::string& libraryPath, const char* name) {
+  return libraries_.Export(libraryPath, name);
+}
+
+int GtkPlatform::RandomInRange(int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random_);
+}
+
+}  // namespace quorvane::platform::gtk
+
+namespace quorvane::platform {
+
+std::unique_ptr<Platform> CreateNativePlatform() { return std::make_unique<gtk::GtkPlatform>(); }
+
+}  // namespace quorvane::platform

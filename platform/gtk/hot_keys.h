@@ -1,0 +1,42 @@
+// System-wide hot keys as passive key grabs on the X11 root window.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorvane::platform::gtk {
+
+class HotKeys {
+ public:
+  using Notify = std::function<void(NativeHandle target, int hotKeyId, int keys)>;
+
+  explicit HotKeys(Notify notify);
+  ~HotKeys();
+  HotKeys(const HotKeys&) = delete;
+  HotKeys& operator=(const HotKeys&) = delete;
+
+  // Windows modifier mask and virtual-key code. Returns false when another
+  // client holds the key or the key is unknown.
+  bool Register(NativeHandle target, int modifiers, int virtualKey);
+
+ private:
+  struct Grab {
+    int keycode;
+    unsigned modifiers;
+    NativeHandle target;
+    int hotKeyId;
+    int keys;  // the modifiers and virtual key, packed as Windows reports them
+  };
+
+  static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  void Ungrab(const Grab& grab);
+
+  Notify notify_;
+  std::vector<Grab> grabs_;
+};
+
+}  // namespace quorvane::platform::gtk

@@ -1,0 +1,12 @@
+// Each backend provides the platform of the system it is built for.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace quorvane::platform {
+
+std::unique_ptr<Platform> CreateNativePlatform();
+
+}  // namespace quorvane::platform

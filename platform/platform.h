@@ -1,0 +1,121 @@
+// The program's one view of the windowing system, file system, libraries and
+// randomness. Everything in app/ and skin/ talks to this interface only; each
+// backend lives in its own folder below platform/.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane::platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+enum class WindowId { Main, Loading };
+
+// The controls carry the names the product's designers gave them.
+enum class ControlId { 标签1, 超文本浏览框1, 按钮1, 透明标签1, 进度条1 };
+
+enum class ControlKind { Label, Browser, PushButton, TransparentLabel, ProgressBar };
+
+enum class Frame { FixedWithTitleBar, None };
+
+struct Rect {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// A font as Windows describes it in a LOGFONT; other backends map it.
+struct Font {
+  std::string face;
+  int height;  // negative: character height in pixels
+  int weight;
+  int charset;
+  int pitchAndFamily;
+};
+
+// Texts are UTF-8 throughout; backends convert at their boundary.
+struct ControlLayout {
+  ControlId id;
+  ControlKind kind;
+  Rect bounds;
+  bool visible = true;
+  std::string caption;
+  std::optional<Font> font;
+  int rangeMax = 0;  // progress bars count from 0 to rangeMax
+  std::function<void()> clicked;
+  std::function<void(int, int)> hotKeyNotified;
+  // Returning false cancels the platform's default handling of the wheel.
+  std::function<bool(int, int)> wheelTurned;
+};
+
+struct WindowLayout {
+  WindowId id;
+  std::string caption;
+  Rect bounds;
+  Frame frame;
+  bool visibleAtCreation;
+  std::vector<ControlLayout> controls;
+  std::function<void()> created;
+};
+
+using NativeHandle = std::uintptr_t;
+using Clock = std::chrono::steady_clock;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Creates the window (raising its created event), then dispatches events
+  // until the user closes one of the program's windows.
+  virtual void RunStartupWindow(const WindowLayout& layout) = 0;
+  // Creates and, if the layout says so, shows a window; returns at once.
+  virtual void OpenWindow(const WindowLayout& layout) = 0;
+
+  virtual NativeHandle Handle(WindowId window) = 0;
+  virtual NativeHandle Handle(ControlId control) = 0;
+  // A system-wide hot key; each press raises the target control's
+  // hotKeyNotified event. Failure is silent.
+  virtual void RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
+                              int virtualKey) = 0;
+
+  virtual void SetWindowHeight(WindowId window, int height) = 0;
+  virtual void SetWindowVisible(WindowId window, bool visible) = 0;
+  virtual void DestroyWindow(WindowId window) = 0;
+  virtual void SetEnabled(ControlId control, bool enabled) = 0;
+  virtual void SetCaption(ControlId control, const std::string& text) = 0;
+  virtual int ProgressPosition(ControlId control) = 0;
+  virtual void SetProgressPosition(ControlId control, int position) = 0;
+  virtual void SetBrowserAddress(ControlId control, const std::string& address) = 0;
+  // Modal, OK button only, no icon; events keep being dispatched meanwhile.
+  virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
+
+  virtual Clock::time_point Now() = 0;
+  // Dispatches events until the deadline. Returns false early when the user
+  // has closed a window of the program, so callers stop touching controls.
+  [[nodiscard]] virtual bool PauseUntil(Clock::time_point deadline) = 0;
+
+  virtual std::string ProgramDirectory() = 0;
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool WriteWholeFile(const std::string& path, const unsigned char* data,
+                              std::size_t size) = 0;
+  virtual void SetHiddenAttribute(const std::string& path) = 0;
+  // Loads the library at an absolute path on first use and keeps it loaded.
+  // A library that failed to load is not tried again. Null when unavailable.
+  virtual void* LibraryExport(const std::string& libraryPath, const char* name) = 0;
+
+  // Uniform over [low, high], both ends included.
+  virtual int RandomInRange(int low, int high) = 0;
+};
+
+}  // namespace quorvane::platform

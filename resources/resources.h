@@ -1,0 +1,21 @@
+// Constant byte blocks embedded in the program at build time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace quorvane::resources {
+
+struct ByteBlock {
+  const unsigned char* data;
+  std::size_t size;
+};
+
+inline constexpr int kSkinCount = 33;
+
+// The complete file of the skin engine library.
+extern const ByteBlock EngineImage;
+// Skin number n (1..33) is SkinCatalogue[n - 1].
+extern const std::array<ByteBlock, kSkinCount> SkinCatalogue;
+
+}  // namespace quorvane::resources

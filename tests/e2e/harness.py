@@ -1,0 +1,216 @@
+"""Drives the real program under Xvfb against a loopback game portal.
+
+Each Session owns an X display, an HTTP server on 127.0.0.1 that records
+every request, and a fresh program directory holding a copy of the program.
+"""
+import http.server
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+PROGRAM = os.environ["QUORVANE_PROGRAM"]
+PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
+X11_HELPER = os.environ["QUORVANE_X11_HELPER"]
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+GAME_PATH = "/flash/91800.htm"
+MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
+    "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
+
+
+def wait_for(condition, timeout=20.0, interval=0.05, message="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + message)
+        time.sleep(interval)
+
+
+class Portal(http.server.ThreadingHTTPServer):
+    """Serves the test pages and remembers what was asked for."""
+
+    def __init__(self, root):
+        self.requests = []
+        self.lock = threading.Lock()
+        root_dir = root
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=root_dir, **kwargs)
+
+            def do_GET(self):
+                with server.lock:
+                    server.requests.append(("GET", self.path, self.headers.get("User-Agent", "")))
+                if self.path.startswith(("/scroll", "/wheel")):
+                    self.send_response(204)
+                    self.end_headers()
+                    return
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        server = self
+        super().__init__(("127.0.0.1", PORT), Handler)
+        self.daemon_threads = True
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def paths(self):
+        with self.lock:
+            return [path for _, path, _ in self.requests]
+
+    def count(self, path):
+        return sum(1 for p in self.paths() if p == path)
+
+
+class Window:
+    def __init__(self, wid, name, x, y, width, height, viewable):
+        self.id, self.name = wid, name
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.viewable = viewable
+
+    def __repr__(self):
+        return f"Window({self.id}, {self.name!r}, {self.width}x{self.height}+{self.x}+{self.y}, viewable={self.viewable})"
+
+
+class Session(unittest.TestCase):
+    """Base class: one display and one portal per test."""
+
+    program = PROGRAM
+    pages = PAGES
+
+    def setUp(self):
+        self.processes = []
+        self.directory = tempfile.mkdtemp(prefix="quorvane-e2e-")
+        self.addCleanup(shutil.rmtree, self.directory, True)
+        self.start_display()
+        self.portal = Portal(self.pages)
+        self.addCleanup(self.portal.server_close)
+        self.addCleanup(self.portal.shutdown)
+        self.app = None
+
+    def tearDown(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    # -- display ---------------------------------------------------------
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        self.processes.append(xvfb)
+        self.env = dict(os.environ, DISPLAY=":" + number, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def spawn(self, args, **kwargs):
+        process = subprocess.Popen(args, env=self.env, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def run_tool(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=False).stdout
+
+    # -- program ---------------------------------------------------------
+    def start_program(self, directory=None):
+        directory = directory or self.directory
+        target = os.path.join(directory, os.path.basename(self.program))
+        shutil.copy2(self.program, target)
+        self.app = self.spawn([target], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return self.app
+
+    def exit_code(self, timeout=10):
+        return self.app.wait(timeout=timeout)
+
+    # -- windows ---------------------------------------------------------
+    def toplevels(self):
+        """The program's top-level windows, mapped or not."""
+        out = self.run_tool("xwininfo", "-root", "-children")
+        windows = []
+        for match in re.finditer(r"^\s+(0x[0-9a-f]+) (.*?): \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out, re.M):
+            wid = match.group(1)
+            pid = re.search(r"= (\d+)", self.run_tool("xprop", "-id", wid, "_NET_WM_PID"))
+            if not pid or int(pid.group(1)) != self.app.pid:
+                continue
+            info = self.run_tool("xwininfo", "-id", wid)
+            name = match.group(2)
+            name = "" if name == "(has no name)" else name.strip('"')
+            geometry = self.geometry(info)
+            windows.append(Window(wid, name, *geometry, "IsViewable" in info))
+        return windows
+
+    @staticmethod
+    def geometry(info):
+        value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
+
+    def window_named(self, name):
+        for window in self.toplevels():
+            if window.name == name:
+                return window
+        return None
+
+    def viewable(self):
+        return [w for w in self.toplevels() if w.viewable and w.width > 1]
+
+    def loading_window(self, timeout=20):
+        return wait_for(lambda: next((w for w in self.viewable() if w.name == ""), None), timeout,
+                        message="the loading window")
+
+    def main_window(self):
+        return self.window_named(MAIN_CAPTION)
+
+    # -- input -----------------------------------------------------------
+    def xdotool(self, *args):
+        return self.run_tool("xdotool", *args)
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", str(button))
+
+    def press(self, key, window=None):
+        if window:
+            self.xdotool("key", "--window", window, key)
+        else:
+            self.xdotool("key", key)
+
+    def close_window(self, wid):
+        subprocess.run([X11_HELPER, "close", wid], env=self.env, check=True)
+
+    # -- pixels ----------------------------------------------------------
+    def screenshot(self, path=None):
+        """The whole screen as (width, height, rgb bytes); optionally saved as PNG."""
+        data = subprocess.run(["import", "-window", "root", "ppm:-"], env=self.env,
+                              capture_output=True, check=True).stdout
+        if path:
+            subprocess.run(["convert", "ppm:-", path], input=data, check=True)
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        width, height = int(header.group(1)), int(header.group(2))
+        return width, height, data[header.end():]
+
+    @staticmethod
+    def pixel(shot, x, y):
+        width, _, pixels = shot
+        offset = (y * width + x) * 3
+        return tuple(pixels[offset:offset + 3])
+
+    def wait_for_request(self, path, count=1, timeout=20):
+        wait_for(lambda: self.portal.count(path) >= count, timeout, message=f"{count} x GET {path}")
+
+
+def close_enough(actual, expected, tolerance=12):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))

@@ -1,0 +1,150 @@
+"""The whole journey: launch, staged loading, hand-over, the game page."""
+import time
+import unittest
+
+from harness import GAME_PATH, MAIN_CAPTION, Session, wait_for
+
+REMINDER_TITLE = "Tobrin提示您："
+GREEN = (0, 255, 0)
+
+
+class JourneyTest(Session):
+    def launch(self):
+        self.start_program()
+        loading = self.loading_window()
+        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
+        return loading
+
+    def reach_game(self):
+        loading = self.launch()
+        clicked = time.monotonic()
+        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
+                        message="the main window")
+        return loading, main, time.monotonic() - clicked
+
+    def dismiss_reminder(self):
+        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        self.xdotool("windowfocus", "--sync", box.id)
+        self.press("Return")
+        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
+                 message="the reminder box to close")
+
+    def test_the_click_collapses_the_loading_window_at_once_in_place(self):
+        loading = self.launch()
+        strip = wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
+                         message="the collapsed strip")
+        self.assertEqual((strip.x, strip.y, strip.width), (loading.x, loading.y, 545))
+        self.assertFalse(self.main_window().viewable)
+
+    def test_after_six_seconds_the_game_shows_in_the_main_window_with_the_reminder(self):
+        _, main, elapsed = self.reach_game()
+        self.assertGreater(elapsed, 5.5)
+        self.assertLess(elapsed, 15)
+        self.assertEqual((main.width, main.height), (987, 585))
+        self.assertEqual(main.name, MAIN_CAPTION)
+        wait_for(lambda: not any(w.name == "" for w in self.viewable()), timeout=5,
+                 message="the loading window to go")
+        box = wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable and w,
+                       message="the reminder box")
+        self.assertTrue(box.viewable)
+        self.wait_for_request(GAME_PATH)
+        self.dismiss_reminder()
+        self.assertIsNone(self.app.poll())
+
+    def test_the_page_shows_from_its_forty_ninth_column_and_fifty_seventh_row(self):
+        _, main, _ = self.reach_game()
+        self.dismiss_reminder()
+        self.wait_for_request(GAME_PATH)
+        green, red = GREEN, (255, 0, 0)
+        column = main.x + 100
+        top = self.client_top(main)
+        shot = self.screenshot("/tmp/quorvane-e2e-game.png")
+        rows = [y for y in range(main.y, main.y + main.height) if self.pixel(shot, column, y) == green]
+        columns = [x for x in range(main.x, main.x + main.width) if self.pixel(shot, x, top + 50) == green]
+        self.assertEqual((rows[0], rows[-1]), (top, top + 99))
+        self.assertEqual((columns[0], columns[-1]), (main.x, main.x + 199))
+        self.assertNotEqual(self.pixel(shot, column, top - 1), green)  # the title bar is right above
+        window_pixels = [self.pixel(shot, x, y) for x in range(main.x, main.x + main.width, 7)
+                         for y in range(top, main.y + main.height, 7)]
+        self.assertNotIn(red, window_pixels)
+
+    def client_top(self, main):
+        """The test page puts a 200x100 green block at page (48, 56), red above and left of it:
+        the block's top row is the client area's first row once the page shows."""
+        def find():
+            shot = self.screenshot()
+            return next((y for y in range(main.y, main.y + 300)
+                         if self.pixel(shot, main.x + 100, y) == GREEN), None)
+        return wait_for(find, timeout=15, message="the page's green block")
+
+    def test_the_wheel_leaves_the_page_where_it_is(self):
+        _, main, _ = self.reach_game()
+        self.dismiss_reminder()
+        self.wait_for_request(GAME_PATH)
+        time.sleep(1)
+        self.xdotool("mousemove", "--sync", str(main.x + 500), str(main.y + 300))
+        for _ in range(5):
+            self.xdotool("click", "5")
+        time.sleep(1)
+        self.assertFalse([p for p in self.portal.paths() if p.startswith(("/scroll", "/wheel"))])
+        # The page can scroll and would report it: the keyboard still scrolls.
+        self.xdotool("click", "1")
+        self.press("End")
+        wait_for(lambda: any(p.startswith("/scroll") for p in self.portal.paths()),
+                 message="the page to report a keyboard scroll")
+
+    def test_f5_after_following_a_link_returns_to_the_game_page(self):
+        _, main, _ = self.reach_game()
+        self.dismiss_reminder()
+        self.wait_for_request(GAME_PATH)
+        time.sleep(1)
+        client_top = self.client_top(main)
+        self.click_at(main.x + 300 - 48 + 20, client_top + 200 - 56 + 20)
+        self.wait_for_request("/elsewhere.htm")
+        other = self.spawn(["xmessage", "-geometry", "+1100+900", "another program"])
+        other_window = wait_for(lambda: self.xdotool("search", "--sync", "--pid", str(other.pid),
+                                                     "--name", "xmessage").split(), message="xmessage")[0]
+        self.xdotool("windowfocus", "--sync", other_window)
+        self.press("F5")
+        self.wait_for_request(GAME_PATH, count=2)
+
+    def test_closing_the_main_window_ends_the_program_with_exit_code_zero(self):
+        _, main, _ = self.reach_game()
+        self.dismiss_reminder()
+        self.close_window(main.id)
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_closing_the_main_window_while_the_reminder_is_open_ends_the_program(self):
+        _, main, _ = self.reach_game()
+        wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        self.close_window(main.id)
+        self.assertEqual(self.exit_code(), 0)
+
+    def test_closing_the_strip_during_loading_ends_the_program(self):
+        self.launch()
+        strip = wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
+                         message="the collapsed strip")
+        time.sleep(1)
+        self.close_window(strip.id)
+        self.assertEqual(self.exit_code(), 0)
+        self.assertEqual(self.portal.count(GAME_PATH), 0)
+
+    def test_a_second_activation_from_the_keyboard_during_loading_changes_nothing(self):
+        loading = self.launch()
+        wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
+                 message="the collapsed strip")
+        self.press("space", window=loading.id)
+        self.press("Return", window=loading.id)
+        self.reach_main_after_launch()
+        self.dismiss_reminder()
+        time.sleep(7)
+        self.assertEqual(self.portal.count(GAME_PATH), 1)
+        self.assertEqual(len([w for w in self.toplevels() if w.name == REMINDER_TITLE and w.viewable]), 0)
+
+    def reach_main_after_launch(self):
+        return wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
+                        message="the main window")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "app/layouts.h"
+#include "app/refresh.h"
+#include "app/startup.h"
+#include "tests/unit/recording_platform.h"
+#include "tests/unit/temporary_directory.h"
+
+namespace quorvane::testing {
+namespace {
+
+using platform::ControlKind;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory directory;
+  RecordingPlatform platform{directory.path()};
+};
+
+TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
+  platform.scriptedDraws = {17};
+  app::RunProgram(platform);
+
+  const std::vector<std::string> expected = {
+      "RunStartupWindow(Main)",
+      "OpenWindow(Main)",
+      "OpenWindow(Loading)",
+      "Random(1, 33)",  // the loading window's created event: a random skin
+      "WriteWholeFile",
+      "SetHiddenAttribute",
+      "SkinH_AttachRes(17)",
+      "SkinH_SetAero(1)",
+      "Handle(Main)",
+      "Handle(标签1)",
+      "RegisterHotKey(Main, 标签1, 0, 116)",
+      "EventLoop",
+  };
+  EXPECT_EQ(platform.trace, expected);
+  EXPECT_FALSE(platform.IsVisible(WindowId::Main));
+  EXPECT_TRUE(platform.IsVisible(WindowId::Loading));
+  EXPECT_EQ(platform.Caption(ControlId::透明标签1), "尚未启动");
+  EXPECT_EQ(platform.ProgressPosition(ControlId::进度条1), 0);
+}
+
+TEST_F(StartupTest, MainWindowHasTheCaptionSizeAndFrameOfTheProduct) {
+  app::RunProgram(platform);
+  const auto& main = platform.Layout(WindowId::Main);
+  EXPECT_EQ(main.caption,
+            "QuorvaneIIStelmire桌面版 ByTobrin QQ" QUORVANE_EXPECTED_AUTHOR_QQ "   F5刷新网页哦~");
+  EXPECT_EQ(main.bounds.width, 987);
+  EXPECT_EQ(main.bounds.height, 585);
+  EXPECT_EQ(main.frame, platform::Frame::FixedWithTitleBar);
+  EXPECT_FALSE(main.visibleAtCreation);
+
+  const auto& loading = platform.Layout(WindowId::Loading);
+  EXPECT_EQ(loading.caption, "");
+  EXPECT_EQ(loading.bounds.width, 545);
+  EXPECT_EQ(loading.bounds.height, 100);
+  EXPECT_EQ(loading.frame, platform::Frame::None);
+  EXPECT_TRUE(loading.visibleAtCreation);
+}
+
+struct ControlCase {
+  WindowId window;
+  ControlId id;
+  ControlKind kind;
+  platform::Rect bounds;
+  bool visible;
+  const char* caption;
+
+  friend void PrintTo(const ControlCase& c, std::ostream* out) { *out << Name(c.id); }
+};
+
+class ControlLayoutTest : public StartupTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlLayoutTest, SitsWhereTheDesignPutsIt) {
+  app::RunProgram(platform);
+  const auto& expected = GetParam();
+  const auto& controls = platform.Layout(expected.window).controls;
+  const auto found = std::find_if(controls.begin(), controls.end(),
+                                  [&](const auto& control) { return control.id == expected.id; });
+  ASSERT_NE(found, controls.end());
+  EXPECT_EQ(found->kind, expected.kind);
+  EXPECT_EQ(found->bounds.x, expected.bounds.x);
+  EXPECT_EQ(found->bounds.y, expected.bounds.y);
+  EXPECT_EQ(found->bounds.width, expected.bounds.width);
+  EXPECT_EQ(found->bounds.height, expected.bounds.height);
+  EXPECT_EQ(found->visible, expected.visible);
+  EXPECT_EQ(found->caption, expected.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ControlLayoutTest,
+    ::testing::Values(
+        ControlCase{WindowId::Main, ControlId::标签1, ControlKind::Label, {592, 104, 32, 16}, false, ""},
+        ControlCase{WindowId::Main, ControlId::超文本浏览框1, ControlKind::Browser, {-48, -56, 1096, 688}, true, ""},
+        ControlCase{WindowId::Loading, ControlId::按钮1, ControlKind::PushButton, {216, 64, 128, 32}, true, "启动QuorvaneII桌面版"},
+        ControlCase{WindowId::Loading, ControlId::透明标签1, ControlKind::TransparentLabel, {0, 5, 544, 56}, true, "尚未启动"},
+        ControlCase{WindowId::Loading, ControlId::进度条1, ControlKind::ProgressBar, {0, 0, 544, 56}, true, ""}));
+
+TEST_F(StartupTest, StatusTextIsDrawnOverTheBarInTheProductFont) {
+  app::RunProgram(platform);
+  const auto& controls = platform.Layout(WindowId::Loading).controls;
+  const auto indexOf = [&](ControlId id) {
+    return std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.id == id; }) -
+           controls.begin();
+  };
+  EXPECT_GT(indexOf(ControlId::透明标签1), indexOf(ControlId::进度条1));
+  const auto& status = controls[static_cast<std::size_t>(indexOf(ControlId::透明标签1))];
+  ASSERT_TRUE(status.font.has_value());
+  EXPECT_EQ(status.font->face, "微软雅黑");
+  EXPECT_EQ(status.font->height, -29);
+  EXPECT_EQ(status.font->weight, 700);
+  EXPECT_EQ(status.font->charset, 134);
+  EXPECT_EQ(status.font->pitchAndFamily, 0x22);
+  EXPECT_EQ(controls[static_cast<std::size_t>(indexOf(ControlId::进度条1))].rangeMax, 150);
+}
+
+TEST_F(StartupTest, HotKeyBeforeLaunchSendsTheHiddenBrowserToTheGamePage) {
+  app::RunProgram(platform);
+  platform.trace.clear();
+  platform.PressHotKey();
+  EXPECT_EQ(platform.trace, std::vector<std::string>{"SetBrowserAddress(超文本浏览框1, " +
+                                                     app::GamePageAddress() + ")"});
+  EXPECT_FALSE(platform.IsVisible(WindowId::Main));
+}
+
+TEST(GamePageAddressTest, IsTheGamePageOnThePortal) {
+  EXPECT_EQ(app::GamePageAddress(), "http://" QUORVANE_EXPECTED_PORTAL_HOST "/flash/91800.htm");
+}
+
+TEST(RefreshTest, WheelHandlerCancelsScrolling) {
+  EXPECT_FALSE(app::CancelWheel(120, 0));
+  EXPECT_FALSE(app::CancelWheel(-120, (300 << 16) | 200));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
