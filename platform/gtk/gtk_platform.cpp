@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/flash_emulation.h"
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/posix_files.h"
 #include "platform/native_platform.h"
@@ -64,6 +65,7 @@ GtkWidget* CreateBrowser() {
   // parent.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  EnableFlashEmulation(WEBKIT_WEB_VIEW(view));
   return view;
 }
 
@@ -82,11 +84,14 @@ GtkPlatform::GtkPlatform() : random_(std::random_device{}()) {
   gdk_set_allowed_backends("x11");
   gtk_init(nullptr, nullptr);
   AddStructureStyle();
+  gdk_event_handler_set(&GtkPlatform::DispatchEvent, this, nullptr);
   hotKeys_ = std::make_unique<HotKeys>(
       [this](NativeHandle target, int id, int keys) { NotifyHotKey(target, id, keys); });
 }
 
 GtkPlatform::~GtkPlatform() {
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                        nullptr);
   hotKeys_.reset();
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
 }
@@ -125,7 +130,6 @@ GtkPlatform::Window& GtkPlatform::CreateWindow(const WindowLayout& layout) {
   gtk_widget_show(client);
 
   auto& window = windows_[layout.id] = Window{layout, widget, client, titleBarHeight};
-  g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkPlatform::OnDeleteEvent), this);
   for (const auto& control : layout.controls) AddControl(window, control);
   gtk_widget_realize(widget);
   return window;
@@ -293,12 +297,26 @@ bool GtkPlatform::PauseUntil(Clock::time_point deadline) {
   return !quitRequested_;
 }
 
-gboolean GtkPlatform::OnDeleteEvent(GtkWidget* widget, GdkEvent* /*event*/, gpointer self) {
-  // Closing any of the program's windows ends the program; the window stays
-  // alive until then so no handler meets a destroyed control.
-  gtk_widget_hide(widget);
-  static_cast<GtkPlatform*>(self)->RequestQuit();
-  return TRUE;
+void GtkPlatform::DispatchEvent(GdkEvent* event, gpointer self) {
+  // Seen before GTK's own dispatch, which drops a close request for a window
+  // outside a modal dialog's grab: the main window must close even while the
+  // reminder is up.
+  auto* platform = static_cast<GtkPlatform*>(self);
+  if (event->type == GDK_DELETE && platform->CloseByUser(event->any.window)) return;
+  gtk_main_do_event(event);
+}
+
+bool GtkPlatform::CloseByUser(GdkWindow* closed) {
+  for (auto& [id, window] : windows_) {
+    if (gtk_widget_get_window(window.widget) == closed) {
+      // Closing any of the program's windows ends the program; the window
+      // stays alive until then so no handler meets a destroyed control.
+      gtk_widget_hide(window.widget);
+      RequestQuit();
+      return true;
+    }
+  }
+  return false;
 }
 
 void GtkPlatform::RequestQuit() {

@@ -17,7 +17,7 @@ import unittest
 
 PROGRAM = os.environ["QUORVANE_PROGRAM"]
 PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
-X11_HELPER = os.environ["QUORVANE_X11_HELPER"]
+X11_HELPER = os.environ.get("QUORVANE_X11_HELPER", "")
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 GAME_PATH = "/flash/91800.htm"
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
@@ -55,6 +55,11 @@ class Portal(http.server.ThreadingHTTPServer):
                     self.end_headers()
                     return
                 super().do_GET()
+
+            def end_headers(self):
+                # Like a portal's dynamic pages: every visit asks the server again.
+                self.send_header("Cache-Control", "no-cache")
+                super().end_headers()
 
             def log_message(self, *args):
                 pass
@@ -114,7 +119,13 @@ class Session(unittest.TestCase):
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         self.processes.append(xvfb)
-        self.env = dict(os.environ, DISPLAY=":" + number, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
+        # A home of its own per test: no cache or cookies carry over from one test to the next.
+        home = os.path.join(self.directory + "-home")
+        os.makedirs(home)
+        self.addCleanup(shutil.rmtree, home, True)
+        self.env = dict(os.environ, DISPLAY=":" + number, GDK_BACKEND="x11", NO_AT_BRIDGE="1", HOME=home,
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def spawn(self, args, **kwargs):
@@ -130,8 +141,13 @@ class Session(unittest.TestCase):
         directory = directory or self.directory
         target = os.path.join(directory, os.path.basename(self.program))
         shutil.copy2(self.program, target)
-        self.app = self.spawn([target], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.app = self.spawn(self.program_command(target), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
         return self.app
+
+    def program_command(self, target):
+        """How the copied program starts; a suite may run it through a loader."""
+        return [target]
 
     def exit_code(self, timeout=10):
         return self.app.wait(timeout=timeout)
@@ -144,14 +160,20 @@ class Session(unittest.TestCase):
         for match in re.finditer(r"^\s+(0x[0-9a-f]+) (.*?): \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out, re.M):
             wid = match.group(1)
             pid = re.search(r"= (\d+)", self.run_tool("xprop", "-id", wid, "_NET_WM_PID"))
-            if not pid or int(pid.group(1)) != self.app.pid:
+            if not pid or not self.owns(int(pid.group(1))):
                 continue
             info = self.run_tool("xwininfo", "-id", wid)
+            if "Map State" not in info:
+                continue  # gone since the listing
             name = match.group(2)
             name = "" if name == "(has no name)" else name.strip('"')
             geometry = self.geometry(info)
             windows.append(Window(wid, name, *geometry, "IsViewable" in info))
         return windows
+
+    def owns(self, pid):
+        """Whether a window with this _NET_WM_PID belongs to the program."""
+        return pid == self.app.pid
 
     @staticmethod
     def geometry(info):
@@ -194,7 +216,7 @@ class Session(unittest.TestCase):
     # -- pixels ----------------------------------------------------------
     def screenshot(self, path=None):
         """The whole screen as (width, height, rgb bytes); optionally saved as PNG."""
-        data = subprocess.run(["import", "-window", "root", "ppm:-"], env=self.env,
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               capture_output=True, check=True).stdout
         if path:
             subprocess.run(["convert", "ppm:-", path], input=data, check=True)

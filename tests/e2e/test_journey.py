@@ -2,7 +2,8 @@
 import time
 import unittest
 
-from harness import GAME_PATH, MAIN_CAPTION, Session, wait_for
+from harness import GAME_PATH, MAIN_CAPTION, Session, close_enough, wait_for
+import themes
 
 REMINDER_TITLE = "Tobrin提示您："
 GREEN = (0, 255, 0)
@@ -76,6 +77,19 @@ class JourneyTest(Session):
             return next((y for y in range(main.y, main.y + 300)
                          if self.pixel(shot, main.x + 100, y) == GREEN), None)
         return wait_for(find, timeout=15, message="the page's green block")
+
+    def test_the_main_window_wears_the_game_view_skin(self):
+        _, main, _ = self.reach_game()
+        self.dismiss_reminder()
+        top = self.client_top(main)
+        title = themes.load(4)["title"], themes.load(4)["title:backdrop"]
+        shot = self.screenshot()
+        # The lower part of the title bar, clear of the glass highlight and the caption.
+        fraction = 0.85
+        sample = self.pixel(shot, main.x + 12, main.y + round((top - main.y) * fraction))
+        expected = [themes.gradient_at(look["background"], fraction) for look in title]
+        self.assertTrue(any(close_enough(sample, colour, 16) for colour in expected),
+                        f"title bar {sample}, skin 4 gives {expected}")
 
     def test_the_wheel_leaves_the_page_where_it_is(self):
         _, main, _ = self.reach_game()

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Launch-sequence wall time, from the click to the main window mapped.
+
+Usage: run_launch_bench.py <build dir> [runs]
+Starts the timing build of the program under its own Xvfb several times,
+clicks the launch button, and reports the time until the main window is
+mapped as a ratio to 150 x 40 ms, plus the median work per step outside
+the pauses as measured inside the program.
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+LIMIT = 150 * 0.040
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        return xvfb, ":" + pipe.readline().strip()
+
+
+def viewable(env, pattern):
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
+    for wid in re.findall(r"^\s+(0x[0-9a-f]+) " + pattern, tree, re.M):
+        info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
+        if "IsViewable" in info:
+            return wid
+    return None
+
+
+def one_run(program, closer, env):
+    directory = tempfile.mkdtemp(prefix="quorvane-bench-")
+    try:
+        target = os.path.join(directory, os.path.basename(program))
+        shutil.copy2(program, target)
+        app = subprocess.Popen([target], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        while not viewable(env, r'\(has no name\): \(.*\)\s+545x100'):
+            time.sleep(0.05)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "mousemove", "--sync", "330", "130"], env=env)
+        subprocess.run(["xdotool", "click", "1"], env=env)
+        clicked = time.monotonic()
+        while not (main := viewable(env, r'"QuorvaneIIStelmire')):
+            time.sleep(0.005)
+        elapsed = time.monotonic() - clicked
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        time.sleep(0.3)
+        subprocess.run([closer, "close", main], env=env)
+        output, _ = app.communicate(timeout=10)
+        return elapsed, output.strip()
+    finally:
+        shutil.rmtree(directory, True)
+
+
+def main():
+    build = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    program = os.path.join(build, "bin", "launch_bench_program")
+    closer = os.path.join(build, "bin", "x11_helper")
+    xvfb, display = start_display()
+    env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
+    try:
+        results = [one_run(program, closer, env) for _ in range(runs)]
+    finally:
+        xvfb.kill()
+    times = [elapsed for elapsed, _ in results]
+    for elapsed, inside in results:
+        print(f"click to main window: {elapsed:.3f} s  (ratio {elapsed / LIMIT:.3f});  {inside}")
+    median = statistics.median(times)
+    print(f"median over {runs} runs: {median:.3f} s, ratio to {LIMIT:.3f} s: {median / LIMIT:.3f} (goal <= 1.01)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,370 @@
+#include "platform/win32/win32_platform.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/native_platform.h"
+#include "platform/win32/overlay_label.h"
+#include "platform/win32/wide_text.h"
+
+namespace quorvane::platform::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuorvaneWindow";
+constexpr wchar_t kDialogClass[] = L"#32770";
+constexpr int kProgramIconId = 1;
+
+DWORD TopLevelStyle(Frame frame) {
+  // A fixed frame: no sizing border and no maximize box.
+  const DWORD style = frame == Frame::FixedWithTitleBar
+                          ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+                          : WS_POPUP;
+  return style | WS_CLIPCHILDREN;
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+}
+
+// The face the system uses in message boxes; controls without a font of
+// their own would otherwise show the bitmap System font.
+HFONT CreateMessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+HFONT CreateLayoutFont(const Font& font) {
+  return CreateFontW(font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                     static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, static_cast<DWORD>(font.pitchAndFamily),
+                     Widen(font.face).c_str());
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+BOOL CALLBACK ConfirmMessageBox(HWND window, LPARAM) {
+  // Only the box is enabled: it disables its owner while it is up.
+  if (ClassName(window) == kDialogClass && IsWindowEnabled(window)) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform()
+    : instance_(GetModuleHandleW(nullptr)),
+      controlFont_(CreateMessageFont()),
+      random_(std::random_device{}()) {
+  // The browser control needs a single-threaded apartment.
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  RegisterWindowClass(instance_, &Win32Platform::WindowProcedure);
+  RegisterOverlayLabelClass(instance_);
+}
+
+Win32Platform::~Win32Platform() {
+  while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+  OleUninitialize();
+}
+
+void Win32Platform::RunStartupWindow(const WindowLayout& layout) {
+  OpenWindow(layout);
+  MSG message;
+  while (!quitRequested_ && GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
+}
+
+void Win32Platform::OpenWindow(const WindowLayout& layout) {
+  const HWND handle = CreateTopLevel(layout);
+  windows_.insert_or_assign(layout.id, Window{layout, handle});
+  for (const auto& control : layout.controls) AddControl(handle, control);
+  if (layout.visibleAtCreation) ShowWindow(handle, SW_SHOW);
+  if (layout.created) layout.created();
+}
+
+HWND Win32Platform::CreateTopLevel(const WindowLayout& layout) {
+  const Rect& bounds = layout.bounds;
+  return CreateWindowExW(0, kWindowClass, Widen(layout.caption).c_str(),
+                         TopLevelStyle(layout.frame), bounds.x, bounds.y, bounds.width,
+                         bounds.height, nullptr, nullptr, instance_, this);
+}
+
+void Win32Platform::AddControl(HWND parent, const ControlLayout& layout) {
+  Control control = CreateControl(parent, layout);
+  SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
+  // Later controls of a layout lie on top of earlier ones.
+  SetWindowPos(control.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  controls_.insert_or_assign(layout.id, std::move(control));
+}
+
+Win32Platform::Control Win32Platform::CreateControl(HWND parent, const ControlLayout& layout) {
+  Control control{layout, nullptr, nullptr, nullptr};
+  const Rect& bounds = layout.bounds;
+  // Siblings clipped: an overlapping control on top paints its own area.
+  const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (layout.visible ? WS_VISIBLE : 0);
+  const auto create = [&](const wchar_t* className, DWORD style) {
+    return CreateWindowExW(0, className, Widen(layout.caption).c_str(), common | style, bounds.x,
+                           bounds.y, bounds.width, bounds.height, parent, nullptr, instance_,
+                           nullptr);
+  };
+  switch (layout.kind) {
+    case ControlKind::Label:
+      control.handle = create(L"STATIC", SS_LEFT | SS_NOPREFIX);
+      break;
+    case ControlKind::TransparentLabel:
+      control.handle = create(kOverlayLabelClass, 0);
+      break;
+    case ControlKind::PushButton:
+      control.handle = create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+      break;
+    case ControlKind::ProgressBar:
+      control.handle = create(PROGRESS_CLASSW, 0);
+      SendMessageW(control.handle, PBM_SETRANGE32, 0, layout.rangeMax);
+      break;
+    case ControlKind::Browser:
+      control.browser = std::make_unique<BrowserHost>(parent, bounds, layout.visible);
+      control.handle = control.browser->Window();
+      break;
+  }
+  return control;
+}
+
+HFONT Win32Platform::FontFor(Control& control) {
+  if (!control.layout.font) return controlFont_.get();
+  control.font.reset(CreateLayoutFont(*control.layout.font));
+  return control.font.get();
+}
+
+NativeHandle Win32Platform::Handle(WindowId window) {
+  return reinterpret_cast<NativeHandle>(windows_.at(window).handle);
+}
+
+NativeHandle Win32Platform::Handle(ControlId control) {
+  return reinterpret_cast<NativeHandle>(controls_.at(control).handle);
+}
+
+void Win32Platform::RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
+                                   int virtualKey) {
+  const int id = static_cast<int>(hotKeyTargets_.size()) + 1;
+  if (::RegisterHotKey(reinterpret_cast<HWND>(owner), id, static_cast<UINT>(modifiers),
+                       static_cast<UINT>(virtualKey))) {
+    hotKeyTargets_[id] = reinterpret_cast<HWND>(target);
+  }
+}
+
+void Win32Platform::SetWindowHeight(WindowId id, int height) {
+  const HWND handle = windows_.at(id).handle;
+  RECT frame;
+  GetWindowRect(handle, &frame);
+  SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Platform::SetWindowVisible(WindowId id, bool visible) {
+  const HWND handle = windows_.at(id).handle;
+  ShowWindow(handle, visible ? SW_SHOW : SW_HIDE);
+  if (visible) SetForegroundWindow(handle);
+}
+
+void Win32Platform::DestroyWindow(WindowId id) {
+  auto found = windows_.find(id);
+  if (found == windows_.end()) return;
+  const HWND handle = found->second.handle;
+  ForgetWindow(id);
+  ::DestroyWindow(handle);
+}
+
+void Win32Platform::ForgetWindow(WindowId id) {
+  for (const auto& control : windows_.at(id).layout.controls) controls_.erase(control.id);
+  windows_.erase(id);
+}
+
+void Win32Platform::SetEnabled(ControlId id, bool enabled) {
+  const HWND handle = controls_.at(id).handle;
+  EnableWindow(handle, enabled);
+  RefreshOverlaysAbove(handle);
+}
+
+void Win32Platform::SetCaption(ControlId id, const std::string& text) {
+  const HWND handle = controls_.at(id).handle;
+  SetWindowTextW(handle, Widen(text).c_str());
+  RefreshOverlaysAbove(handle);
+}
+
+int Win32Platform::ProgressPosition(ControlId id) {
+  return static_cast<int>(SendMessageW(controls_.at(id).handle, PBM_GETPOS, 0, 0));
+}
+
+void Win32Platform::SetProgressPosition(ControlId id, int position) {
+  const Control& control = controls_.at(id);
+  const int clamped = std::clamp(position, 0, control.layout.rangeMax);
+  SendMessageW(control.handle, PBM_SETPOS, static_cast<WPARAM>(clamped), 0);
+  RefreshOverlaysAbove(control.handle);
+}
+
+void Win32Platform::SetBrowserAddress(ControlId id, const std::string& address) {
+  const Control& control = controls_.at(id);
+  if (control.browser) control.browser->Navigate(address);
+}
+
+void Win32Platform::ShowMessageBox(const std::string& text, const std::string& title) {
+  const auto main = windows_.find(WindowId::Main);
+  const HWND owner = main == windows_.end() ? nullptr : main->second.handle;
+  messageBoxOpen_ = true;
+  MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), MB_OK);
+  messageBoxOpen_ = false;
+}
+
+Clock::time_point Win32Platform::Now() { return Clock::now(); }
+
+bool Win32Platform::PauseUntil(Clock::time_point deadline) {
+  for (DispatchWaitingMessages(); !quitRequested_ && Now() < deadline; DispatchWaitingMessages()) {
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
+    MsgWaitForMultipleObjectsEx(0, nullptr,
+                                static_cast<DWORD>(std::max<long long>(remaining.count(), 0)),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  return !quitRequested_;
+}
+
+void Win32Platform::DispatchWaitingMessages() {
+  MSG message;
+  while (!quitRequested_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quitRequested_ = true;
+      return;
+    }
+    Deliver(message);
+  }
+}
+
+void Win32Platform::Deliver(MSG& message) {
+  if (WheelCancelled(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+bool Win32Platform::WheelCancelled(const MSG& message) {
+  if (message.message != WM_MOUSEWHEEL) return false;
+  const Control* browser = BrowserContaining(message.hwnd);
+  if (!browser || !browser->layout.wheelTurned) return false;
+  return !browser->layout.wheelTurned(GET_WHEEL_DELTA_WPARAM(message.wParam),
+                                      static_cast<int>(message.lParam));
+}
+
+LRESULT CALLBACK Win32Platform::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  return self->HandleMessage(window, message, wParam, lParam);
+}
+
+LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      // Closing any of the program's windows ends the program; the window
+      // stays alive until then so no handler meets a destroyed control.
+      ShowWindow(window, SW_HIDE);
+      RequestQuit();
+      return 0;
+    case WM_COMMAND:
+      if (lParam) OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      return 0;
+    case WM_HOTKEY:
+      OnHotKey(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void Win32Platform::OnCommand(HWND handle, int notification) {
+  const Control* control = FindControl(handle);
+  if (notification != BN_CLICKED || !control || !control->layout.clicked) return;
+  // Copy: the handler may destroy the window that holds the control.
+  const auto clicked = control->layout.clicked;
+  clicked();
+}
+
+void Win32Platform::OnHotKey(int hotKeyId, int keys) {
+  const auto target = hotKeyTargets_.find(hotKeyId);
+  if (target == hotKeyTargets_.end()) return;
+  const Control* control = FindControl(target->second);
+  if (!control || !control->layout.hotKeyNotified) return;
+  const auto notified = control->layout.hotKeyNotified;
+  notified(hotKeyId, keys);
+}
+
+void Win32Platform::RequestQuit() {
+  quitRequested_ = true;
+  DismissMessageBox();
+  PostQuitMessage(0);
+}
+
+void Win32Platform::DismissMessageBox() {
+  if (messageBoxOpen_) EnumThreadWindows(GetCurrentThreadId(), ConfirmMessageBox, 0);
+}
+
+Win32Platform::Control* Win32Platform::FindControl(HWND handle) {
+  for (auto& [id, control] : controls_) {
+    if (control.handle == handle) return &control;
+  }
+  return nullptr;
+}
+
+Win32Platform::Control* Win32Platform::BrowserContaining(HWND handle) {
+  for (auto& [id, control] : controls_) {
+    if (control.browser && control.browser->Contains(handle)) return &control;
+  }
+  return nullptr;
+}
+
+std::string Win32Platform::ProgramDirectory() { return ExecutableDirectory(); }
+
+bool Win32Platform::FileExists(const std::string& path) { return win32::FileExists(path); }
+
+bool Win32Platform::WriteWholeFile(const std::string& path, const unsigned char* data,
+                                   std::size_t size) {
+  return win32::WriteWholeFile(path, data, size);
+}
+
+void Win32Platform::SetHiddenAttribute(const std::string& path) { win32::SetHiddenAttribute(path); }
+
+void* Win32Platform::LibraryExport(const std::string& libraryPath, const char* name) {
+  return libraries_.Export(libraryPath, name);
+}
+
+int Win32Platform::RandomInRange(int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random_);
+}
+
+}  // namespace quorvane::platform::win32
+
+namespace quorvane::platform {
+
+std::unique_ptr<Platform> CreateNativePlatform() {
+  return std::make_unique<win32::Win32Platform>();
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,67 @@
+"""The end-to-end harness with the Windows program run by Wine.
+
+Windows are still found and driven on the X side; what only Windows can
+do (the system's close command, file attributes) goes through window_tool.
+"""
+import os
+import subprocess
+
+from harness import Session, wait_for
+from wine_environment import wine_environment
+
+WINDOW_TOOL = os.environ["QUORVANE_WINDOW_TOOL"]
+
+
+class WineSession(Session):
+    def start_display(self):
+        super().start_display()
+        self.env = wine_environment(self.env["DISPLAY"], self.env)
+
+    def tearDown(self):
+        super().tearDown()
+        # Each test starts from a wineserver of its own display.
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+        subprocess.run(["wineserver", "-w"], env=self.env, check=False)
+
+    def program_command(self, target):
+        return ["wine", target]
+
+    def window_tool(self, *args):
+        return subprocess.run(["wine", WINDOW_TOOL, *args], env=self.env, capture_output=True,
+                              text=True, timeout=60, check=False)
+
+    def close_program_window(self, which):
+        """which: "main" or "loading"."""
+        self.assertEqual(self.window_tool("close", which).returncode, 0)
+
+    def focus(self, window):
+        # Under Wine a hot key fires only while the program has the focus;
+        # Wine's own windows take it when clicked.
+        self.click_at(window.x + 10, window.y + 10)
+
+    def windows_attributes(self, path):
+        result = self.window_tool("attributes", path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return int(result.stdout.strip(), 16)
+
+
+def skin_title_colours(number):
+    """The active title bar's gradient stops of skin <number>, from its theme source."""
+    directory = os.environ["QUORVANE_SKINS"]
+    name = next(n for n in os.listdir(directory) if n.startswith(f"{number:02d}-"))
+    palette, section, stops = {}, None, None
+    with open(os.path.join(directory, name), encoding="utf-8") as source:
+        for line in source:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0].startswith("["):
+                section = words[0]
+            elif section == "[palette]":
+                palette[words[0]] = words[1]
+            elif section == "[title]" and words[0] == "background":
+                stops = [palette.get(w, w) for w in words[1:]]
+    return [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5)) for c in stops]
+
+
+__all__ = ["WineSession", "skin_title_colours", "wait_for"]
