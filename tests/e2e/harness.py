@@ -141,8 +141,11 @@ class Session(unittest.TestCase):
         directory = directory or self.directory
         target = os.path.join(directory, os.path.basename(self.program))
         shutil.copy2(self.program, target)
-        self.app = self.spawn(self.program_command(target), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE)
+        # A file, not a pipe: nobody reads it during the run, and a full pipe would block the program.
+        log = open(self.directory + ".log", "w")
+        self.addCleanup(os.remove, log.name)
+        self.addCleanup(log.close)
+        self.app = self.spawn(self.program_command(target), stdout=log, stderr=subprocess.STDOUT)
         return self.app
 
     def program_command(self, target):
@@ -151,6 +154,31 @@ class Session(unittest.TestCase):
 
     def exit_code(self, timeout=10):
         return self.app.wait(timeout=timeout)
+
+    def descendants(self, pid=None):
+        """Every live process below pid (the program by default)."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, IndexError, ValueError):
+                    pass
+        found, frontier = set(), {pid or self.app.pid}
+        while frontier:
+            children = {child for child, parent in parents.items() if parent in frontier}
+            found |= children
+            frontier = children
+        return found
+
+    def assert_ends_cleanly(self, helpers, code=0):
+        """The program exits with code and leaves none of its helper processes behind."""
+        self.assertEqual(self.exit_code(), code)
+        wait_for(lambda: not any(os.path.exists(f"/proc/{pid}") and
+                                 not open(f"/proc/{pid}/stat").read().split()[2] == "Z"
+                                 for pid in helpers),
+                 timeout=10, message=f"helper processes {helpers} to end")
 
     # -- windows ---------------------------------------------------------
     def toplevels(self):
