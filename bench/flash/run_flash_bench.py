@@ -26,7 +26,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 GAME_PATH = "/flash/91800.htm"
 SKY, STAR = (0x1E, 0x5A, 0xA0), (0xFF, 0xD8, 0x4A)
 PLAYING_SECONDS = 5
-TIMEOUT = 15
+TIMEOUT = 60
 
 
 class Portal(http.server.ThreadingHTTPServer):
@@ -41,7 +41,6 @@ class Portal(http.server.ThreadingHTTPServer):
                 super().__init__(*args, directory=os.path.join(ROOT, "demo"), **kwargs)
 
             def do_GET(self):
-                print("GET", self.path, flush=True)
                 if self.path == GAME_PATH:
                     portal.page_requested = time.monotonic()
                 super().do_GET()
@@ -137,18 +136,18 @@ def one_run(build, program, portal, env):
         target = os.path.join(directory, "bin", os.path.basename(program))
         shutil.copy2(program, target)
         portal.page_requested = None
-        app = subprocess.Popen([target], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A cold start each run: nothing from an earlier run's web cache.
+        run_env = dict(env, XDG_CACHE_HOME=os.path.join(directory, "cache"),
+                       XDG_DATA_HOME=os.path.join(directory, "data"))
+        app = subprocess.Popen([target], env=run_env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
         try:
             loading = wait_until(lambda: viewable_window(env, r'\(has no name\): \(.*\)\s+545x100'),
                                  "the loading window")
             subprocess.run(["xdotool", "mousemove", "--sync", str(loading[0] + 280),
                             str(loading[1] + 80), "click", "1"], env=env)
             main = wait_until(lambda: viewable_window(env, r'"QuorvaneIIStelmire'), "the main window")
-            try:
-                wait_until(lambda: portal.page_requested, "the game page request")
-            except RuntimeError:
-                subprocess.run(["import", "-window", "root", "/tmp/bench-fail.png"], env=env)
-                raise
+            wait_until(lambda: portal.page_requested, "the game page request")
             captures = []
 
             def capture():

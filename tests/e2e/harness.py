@@ -142,7 +142,7 @@ class Session(unittest.TestCase):
         target = os.path.join(directory, os.path.basename(self.program))
         shutil.copy2(self.program, target)
         # A file, not a pipe: nobody reads it during the run, and a full pipe would block the program.
-        log = open(self.directory + ".log", "w")
+        log = open(f"{self.directory}.{len(self.processes)}.log", "w")
         self.addCleanup(os.remove, log.name)
         self.addCleanup(log.close)
         self.app = self.spawn(self.program_command(target), stdout=log, stderr=subprocess.STDOUT)

@@ -83,6 +83,17 @@ class DemoGameTest(FlashSession):
         return next(y for y in range(main.y, main.y + 100)
                     if close_enough(self.pixel(shot, main.x + 5, y), BLUE_SKY))
 
+    def catch_star(self, main):
+        """Clicks the drifting star until the sky turns green; it may drift
+        out from under the pointer between a screenshot and the click."""
+        for _ in range(3):
+            self.click_at(*self.wait_for_sky(main, BLUE_SKY))
+            try:
+                return self.wait_for_sky(main, GREEN_SKY, timeout=3)
+            except AssertionError:
+                pass
+        self.fail("the sky stayed blue after three clicks on the star")
+
     def test_the_game_plays_in_the_view_and_restarts_on_f5(self):
         main = self.reach_game_page()
         first = self.wait_for_sky(main, BLUE_SKY)
@@ -98,8 +109,7 @@ class DemoGameTest(FlashSession):
         covered = [c for x, y, c in self.client_pixels(main, shot) if y >= top]
         self.assertFalse([c for c in covered if close_enough(c, PAGE_BACKGROUND)])
 
-        self.click_at(*self.wait_for_sky(main, BLUE_SKY))
-        self.wait_for_sky(main, GREEN_SKY, timeout=5)
+        self.catch_star(main)
 
         self.press("F5")
         self.wait_for_request(GAME_PATH, count=2)
