@@ -36,7 +36,9 @@ ControlLayout Control(ControlId id, ControlKind kind, platform::Rect bounds) {
 
 }  // namespace
 
-std::string GamePageAddress() { return std::string("http://") + kGamePortalHost + "/flash/91800.htm"; }
+std::string GamePageAddress() {
+  return std::string("http://") + kGamePortalHost + "/flash/91800.htm";
+}
 
 std::string MainWindowCaption() {
   return std::string(kMainCaptionPrefix) + kAuthorQq + kMainCaptionSuffix;
@@ -79,8 +81,8 @@ WindowLayout LoadingWindowLayout(Platform& platform) {
 
   auto status = Control(ControlId::透明标签1, ControlKind::TransparentLabel, {0, 5, 544, 56});
   status.caption = kNotStartedText;
-  status.font = platform::Font{kStatusFontFace, -29, kBoldWeight, kGb2312Charset,
-                               kVariablePitchSwissFamily};
+  status.font =
+      platform::Font{kStatusFontFace, -29, kBoldWeight, kGb2312Charset, kVariablePitchSwissFamily};
 
   auto progress = Control(ControlId::进度条1, ControlKind::ProgressBar, {0, 0, 544, 56});
   progress.rangeMax = kFinalPosition;

@@ -38,15 +38,14 @@ void AddStructureStyle() {
 void AddWidgetStyle(GtkWidget* widget, const std::string& css) {
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                 GTK_STYLE_PROVIDER(provider),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
 }
 
 void ApplyFont(GtkWidget* widget, const Font& font) {
-  AddWidgetStyle(widget, "* { font-family: \"" + font.face + "\", sans-serif; font-weight: " +
-                             std::to_string(font.weight) +
+  AddWidgetStyle(widget, "* { font-family: \"" + font.face +
+                             "\", sans-serif; font-weight: " + std::to_string(font.weight) +
                              "; font-size: " + std::to_string(std::abs(font.height)) + "px; }");
 }
 

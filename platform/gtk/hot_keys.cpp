@@ -28,7 +28,7 @@ unsigned X11Modifiers(int windowsModifiers) {
   if (windowsModifiers & 0x1) mask |= Mod1Mask;     // Alt
   if (windowsModifiers & 0x2) mask |= ControlMask;  // Ctrl
   if (windowsModifiers & 0x4) mask |= ShiftMask;
-  if (windowsModifiers & 0x8) mask |= Mod4Mask;     // Windows key
+  if (windowsModifiers & 0x8) mask |= Mod4Mask;  // Windows key
   return mask;
 }
 

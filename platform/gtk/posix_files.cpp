@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace quorvane::platform::posix {
 
@@ -56,8 +56,7 @@ bool WriteWholeFile(const std::string& path, const unsigned char* data, std::siz
 }
 
 void SetHiddenAttribute(const std::string& path) {
-  setxattr(path.c_str(), kDosAttributeName, kHiddenDosAttribute, sizeof kHiddenDosAttribute - 1,
-           0);
+  setxattr(path.c_str(), kDosAttributeName, kHiddenDosAttribute, sizeof kHiddenDosAttribute - 1, 0);
 }
 
 bool HasHiddenAttribute(const std::string& path) {

@@ -13,8 +13,7 @@ namespace {
 
 int GrabF5(Display* display) {
   const Window root = DefaultRootWindow(display);
-  XGrabKey(display, XKeysymToKeycode(display, XK_F5), 0, root, False, GrabModeAsync,
-           GrabModeAsync);
+  XGrabKey(display, XKeysymToKeycode(display, XK_F5), 0, root, False, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
   std::puts("grabbed");
   std::fflush(stdout);

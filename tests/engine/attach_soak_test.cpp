@@ -64,8 +64,8 @@ TEST(AttachSoakTest, TenThousandRandomAttachmentsDoNotGrowMemory) {
   (void)settled;
   (void)after;
 #else
-  EXPECT_LT(after - settled, 2048) << "resident memory grew from " << settled << " KiB to "
-                                   << after << " KiB";
+  EXPECT_LT(after - settled, 2048)
+      << "resident memory grew from " << settled << " KiB to " << after << " KiB";
 #endif
   gtk_widget_destroy(window);
 }

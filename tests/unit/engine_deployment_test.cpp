@@ -1,3 +1,5 @@
+#include "skin/engine_deployment.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 
 #include "platform/gtk/posix_files.h"
 #include "resources/resources.h"
-#include "skin/engine_deployment.h"
 #include "skin/skin_catalogue.h"
 #include "tests/unit/recording_platform.h"
 #include "tests/unit/temporary_directory.h"
@@ -91,7 +92,8 @@ TEST_P(ExistingEngineFileTest, IsUsedUnchangedAndNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ExistingEngineFileTest,
-    ::testing::Values(ExistingFileCase{"Empty", "", fs::perms::owner_read | fs::perms::owner_write, false},
+    ::testing::Values(ExistingFileCase{"Empty", "", fs::perms::owner_read | fs::perms::owner_write,
+                                       false},
                       ExistingFileCase{"ReadOnly", "another engine", fs::perms::owner_read, false},
                       ExistingFileCase{"Hidden", "older version", fs::perms::owner_all, true}),
     [](const auto& param) { return std::string(param.param.name); });

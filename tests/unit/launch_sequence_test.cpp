@@ -1,6 +1,7 @@
+#include "app/launch_sequence.h"
+
 #include <gtest/gtest.h>
 
-#include "app/launch_sequence.h"
 #include "app/layouts.h"
 #include "app/startup.h"
 #include "tests/unit/recording_platform.h"
@@ -141,7 +142,8 @@ struct DriftCase {
   }
 };
 
-class PauseDriftTest : public LaunchSequenceTest, public ::testing::WithParamInterface<DriftCase> {};
+class PauseDriftTest : public LaunchSequenceTest,
+                       public ::testing::WithParamInterface<DriftCase> {};
 
 TEST_P(PauseDriftTest, PausesAbsorbTheWorkOfEachStep) {
   platform.attachCost = GetParam().attachCost;

@@ -85,8 +85,7 @@ class RecordingPlatform : public platform::Platform {
   int RandomInRange(int low, int high) override;
 
   // Called by the stand-in engine.
-  void RecordAttach(const unsigned char* skin, int size, const char* options, int a, int b,
-                    int c);
+  void RecordAttach(const unsigned char* skin, int size, const char* options, int a, int b, int c);
   void RecordSetAero(int enable);
 
  private:

@@ -1,8 +1,9 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "app/layouts.h"
 #include "app/refresh.h"
-#include "app/startup.h"
 #include "tests/unit/recording_platform.h"
 #include "tests/unit/temporary_directory.h"
 
@@ -89,20 +90,44 @@ TEST_P(ControlLayoutTest, SitsWhereTheDesignPutsIt) {
   EXPECT_EQ(found->caption, expected.caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ControlLayoutTest,
-    ::testing::Values(
-        ControlCase{WindowId::Main, ControlId::标签1, ControlKind::Label, {592, 104, 32, 16}, false, ""},
-        ControlCase{WindowId::Main, ControlId::超文本浏览框1, ControlKind::Browser, {-48, -56, 1096, 688}, true, ""},
-        ControlCase{WindowId::Loading, ControlId::按钮1, ControlKind::PushButton, {216, 64, 128, 32}, true, "启动QuorvaneII桌面版"},
-        ControlCase{WindowId::Loading, ControlId::透明标签1, ControlKind::TransparentLabel, {0, 5, 544, 56}, true, "尚未启动"},
-        ControlCase{WindowId::Loading, ControlId::进度条1, ControlKind::ProgressBar, {0, 0, 544, 56}, true, ""}));
+INSTANTIATE_TEST_SUITE_P(Layouts, ControlLayoutTest,
+                         ::testing::Values(ControlCase{WindowId::Main,
+                                                       ControlId::标签1,
+                                                       ControlKind::Label,
+                                                       {592, 104, 32, 16},
+                                                       false,
+                                                       ""},
+                                           ControlCase{WindowId::Main,
+                                                       ControlId::超文本浏览框1,
+                                                       ControlKind::Browser,
+                                                       {-48, -56, 1096, 688},
+                                                       true,
+                                                       ""},
+                                           ControlCase{WindowId::Loading,
+                                                       ControlId::按钮1,
+                                                       ControlKind::PushButton,
+                                                       {216, 64, 128, 32},
+                                                       true,
+                                                       "启动QuorvaneII桌面版"},
+                                           ControlCase{WindowId::Loading,
+                                                       ControlId::透明标签1,
+                                                       ControlKind::TransparentLabel,
+                                                       {0, 5, 544, 56},
+                                                       true,
+                                                       "尚未启动"},
+                                           ControlCase{WindowId::Loading,
+                                                       ControlId::进度条1,
+                                                       ControlKind::ProgressBar,
+                                                       {0, 0, 544, 56},
+                                                       true,
+                                                       ""}));
 
 TEST_F(StartupTest, StatusTextIsDrawnOverTheBarInTheProductFont) {
   app::RunProgram(platform);
   const auto& controls = platform.Layout(WindowId::Loading).controls;
   const auto indexOf = [&](ControlId id) {
-    return std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.id == id; }) -
+    return std::find_if(controls.begin(), controls.end(),
+                        [&](const auto& c) { return c.id == id; }) -
            controls.begin();
   };
   EXPECT_GT(indexOf(ControlId::透明标签1), indexOf(ControlId::进度条1));
