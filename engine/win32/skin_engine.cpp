@@ -131,7 +131,9 @@ void SkinEngine::BringUnderSkin(HWND window) {
     role = Role::PushButton;
     // Owner-drawn, the button leaves all of its looks to its parent's
     // WM_DRAWITEM, which the engine answers.
-    SetWindowLongW(window, GWL_STYLE, (Style(window) & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    if ((Style(window) & BS_TYPEMASK) != BS_OWNERDRAW) {
+      SetWindowLongW(window, GWL_STYLE, (Style(window) & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    }
   } else if (ClassName(window) == PROGRESS_CLASSW) {
     role = Role::ProgressBar;
   } else if (IsProgramTopLevel(window)) {

@@ -154,6 +154,18 @@ bool BrowserHost::Contains(HWND window) const {
   return window == window_ || IsChild(window_, window);
 }
 
+bool BrowserHost::TranslatePageKey(MSG& message) {
+  if (!browser_) return false;
+  IOleInPlaceActiveObject* active = nullptr;
+  if (FAILED(browser_->QueryInterface(IID_IOleInPlaceActiveObject,
+                                      reinterpret_cast<void**>(&active)))) {
+    return false;
+  }
+  const bool used = active->TranslateAccelerator(&message) == S_OK;
+  active->Release();
+  return used;
+}
+
 void BrowserHost::Navigate(const std::string& address) {
   if (!browser_) return;
   BSTR url = SysAllocString(Widen(address).c_str());

@@ -27,6 +27,9 @@ class BrowserHost {
   // True for the container and every window the control made inside it.
   bool Contains(HWND window) const;
   void Navigate(const std::string& address);
+  // Offers a key message to the page first, as the control expects of its
+  // container (Tab, arrows, editing keys); true when the page used it.
+  bool TranslatePageKey(MSG& message);
 
  private:
   class Site;

@@ -256,7 +256,7 @@ void Win32Platform::DispatchWaitingMessages() {
 }
 
 void Win32Platform::Deliver(MSG& message) {
-  if (WheelCancelled(message)) return;
+  if (WheelCancelled(message) || PageUsedKey(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
@@ -302,6 +302,9 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, L
 void Win32Platform::OnCommand(HWND handle, int notification) {
   const Control* control = FindControl(handle);
   if (notification != BN_CLICKED || !control || !control->layout.clicked) return;
+  // Wine lets a disabled button that kept the focus click on the space bar;
+  // a disabled control must not start anything.
+  if (!IsWindowEnabled(handle)) return;
   // Copy: the handler may destroy the window that holds the control.
   const auto clicked = control->layout.clicked;
   clicked();
@@ -324,6 +327,12 @@ void Win32Platform::RequestQuit() {
 
 void Win32Platform::DismissMessageBox() {
   if (messageBoxOpen_) EnumThreadWindows(GetCurrentThreadId(), ConfirmMessageBox, 0);
+}
+
+bool Win32Platform::PageUsedKey(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  Control* browser = BrowserContaining(message.hwnd);
+  return browser && browser->browser->TranslatePageKey(message);
 }
 
 Win32Platform::Control* Win32Platform::FindControl(HWND handle) {

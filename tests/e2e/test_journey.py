@@ -154,6 +154,7 @@ class JourneyTest(Session):
         time.sleep(7)
         self.assertEqual(self.portal.count(GAME_PATH), 1)
         self.assertEqual(len([w for w in self.toplevels() if w.name == REMINDER_TITLE and w.viewable]), 0)
+        self.assertIsNone(self.app.poll())
 
     def reach_main_after_launch(self):
         return wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,

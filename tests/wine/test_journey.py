@@ -96,6 +96,20 @@ class JourneyTest(WineSession):
         self.assertEqual(self.exit_code(), 0)
         self.assertEqual(self.portal.count(GAME_PATH), 0)
 
+    def test_a_second_activation_from_the_keyboard_during_loading_changes_nothing(self):
+        self.launch()
+        wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=3,
+                 message="the collapsed strip")
+        self.press("space")
+        self.press("Return")
+        wait_for(lambda: (w := self.main_window()) and w.viewable, timeout=40,
+                 message="the main window")
+        self.dismiss_reminder()
+        time.sleep(7)
+        self.assertIsNone(self.app.poll())
+        self.assertEqual(self.portal.count(GAME_PATH), 1)
+        self.assertFalse([w for w in self.toplevels() if w.name == REMINDER_TITLE and w.viewable])
+
 
 if __name__ == "__main__":
     unittest.main()
