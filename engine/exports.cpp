@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "SkinH_EL.h"
-#include "skin_engine.h"
+#include "skin_engine.h"  // the painter's engine state
 
 using quorvane::skinh::SkinEngine;
 
