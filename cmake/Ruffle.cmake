@@ -3,6 +3,11 @@
 # program, in the build tree and when installed, where the program looks for
 # them: <program dir>/../share/quorvane-desktop/ruffle. Source maps stay out.
 # Without the package the program still builds and shows pages as before.
+# The Windows program's browser is the system's own; it does not use them.
+if(WIN32)
+  return()
+endif()
+
 set(RUFFLE_PACKAGE_DIR "${PROJECT_SOURCE_DIR}/node_modules/@ruffle-rs/ruffle")
 set(RUFFLE_INSTALL_DIR "share/quorvane-desktop/ruffle")
 
