@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/browser_settings.h"
 #include "platform/gtk/flash_emulation.h"
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/posix_files.h"
@@ -64,6 +65,7 @@ GtkWidget* CreateBrowser() {
   // parent.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  ApplyLeanBrowserSettings(WEBKIT_WEB_VIEW(view));
   EnableFlashEmulation(WEBKIT_WEB_VIEW(view));
   return view;
 }
