@@ -15,6 +15,8 @@ namespace quorvane::platform::gtk {
 
 namespace {
 
+constexpr char kApplicationName[] = "quorvane-desktop";
+
 // Sizes that keep every window pixel-exact whatever skin is attached: no
 // shadows or margins around client-side decorations, and a bar that fills its
 // control. Skins only colour.
@@ -83,7 +85,11 @@ GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label
 GtkPlatform::GtkPlatform() : random_(std::random_device{}()) {
   // Hot keys are X11 grabs; under Wayland this runs on XWayland.
   gdk_set_allowed_backends("x11");
+  // Desktop shells match the windows to the installed desktop entry and icon
+  // by this name.
+  g_set_prgname(kApplicationName);
   gtk_init(nullptr, nullptr);
+  gtk_window_set_default_icon_name(kApplicationName);
   AddStructureStyle();
   gdk_event_handler_set(&GtkPlatform::DispatchEvent, this, nullptr);
   hotKeys_ = std::make_unique<HotKeys>(

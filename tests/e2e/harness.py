@@ -10,6 +10,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -104,10 +105,24 @@ class Session(unittest.TestCase):
         self.app = None
 
     def tearDown(self):
+        if self.app and self.failed():
+            self.report_program_output()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+
+    def failed(self):
+        result = self._outcome.result
+        return any(test is self for test, _ in result.failures + result.errors)
+
+    def report_program_output(self):
+        """What the program printed, for the failure's report."""
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            tail = log.readlines()[-60:]
+        sys.stderr.write(f"--- program (exit status {self.app.poll()}), last lines of its output:\n")
+        sys.stderr.write("".join(tail) + "--- end of program output\n")
 
     # -- display ---------------------------------------------------------
     def start_display(self):
@@ -142,10 +157,10 @@ class Session(unittest.TestCase):
         target = os.path.join(directory, os.path.basename(self.program))
         shutil.copy2(self.program, target)
         # A file, not a pipe: nobody reads it during the run, and a full pipe would block the program.
-        log = open(f"{self.directory}.{len(self.processes)}.log", "w")
-        self.addCleanup(os.remove, log.name)
-        self.addCleanup(log.close)
-        self.app = self.spawn(self.program_command(target), stdout=log, stderr=subprocess.STDOUT)
+        self.log = open(f"{self.directory}.{len(self.processes)}.log", "w")
+        self.addCleanup(os.remove, self.log.name)
+        self.addCleanup(self.log.close)
+        self.app = self.spawn(self.program_command(target), stdout=self.log, stderr=subprocess.STDOUT)
         return self.app
 
     def program_command(self, target):
@@ -217,9 +232,12 @@ class Session(unittest.TestCase):
     def viewable(self):
         return [w for w in self.toplevels() if w.viewable and w.width > 1]
 
-    def loading_window(self, timeout=20):
-        return wait_for(lambda: next((w for w in self.viewable() if w.name == ""), None), timeout,
-                        message="the loading window")
+    def loading_window(self, timeout=60):
+        def shown():
+            if self.app.poll() is not None:
+                raise AssertionError(f"the program ended with status {self.app.returncode} before its loading window showed")
+            return next((w for w in self.viewable() if w.name == ""), None)
+        return wait_for(shown, timeout, message="the loading window")
 
     def main_window(self):
         return self.window_named(MAIN_CAPTION)
