@@ -23,6 +23,9 @@ import threading
 import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from xdisplay import start_display, viewable_window  # noqa: E402
+
 GAME_PATH = "/flash/91800.htm"
 SKY, STAR = (0x1E, 0x5A, 0xA0), (0xFF, 0xD8, 0x4A)
 PLAYING_SECONDS = 5
@@ -56,28 +59,6 @@ class Portal(http.server.ThreadingHTTPServer):
 def cache_value(build, name):
     with open(os.path.join(build, "CMakeCache.txt")) as cache:
         return re.search(r"^" + name + r":\w+=(.*)$", cache.read(), re.M).group(1)
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        return xvfb, ":" + pipe.readline().strip()
-
-
-def viewable_window(env, pattern):
-    """(x, y, width, height) of the first viewable top-level window matching pattern."""
-    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
-    for wid in re.findall(r"^\s+(0x[0-9a-f]+) " + pattern, tree, re.M):
-        info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
-        if "IsViewable" in info:
-            value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
-            return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                    value("Height"))
-    return None
 
 
 def wait_until(condition, message):
@@ -144,9 +125,9 @@ def one_run(build, program, portal, env):
         try:
             loading = wait_until(lambda: viewable_window(env, r'\(has no name\): \(.*\)\s+545x100'),
                                  "the loading window")
-            subprocess.run(["xdotool", "mousemove", "--sync", str(loading[0] + 280),
-                            str(loading[1] + 80), "click", "1"], env=env)
-            main = wait_until(lambda: viewable_window(env, r'"QuorvaneIIStelmire'), "the main window")
+            subprocess.run(["xdotool", "mousemove", "--sync", str(loading[1] + 280),
+                            str(loading[2] + 80), "click", "1"], env=env)
+            main = wait_until(lambda: viewable_window(env, r'"QuorvaneIIStelmire'), "the main window")[1:]
             wait_until(lambda: portal.page_requested, "the game page request")
             captures = []
 

@@ -8,7 +8,6 @@ mapped as a ratio to 150 x 40 ms, plus the median work per step outside
 the pauses as measured inside the program.
 """
 import os
-import re
 import shutil
 import statistics
 import subprocess
@@ -16,26 +15,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from xdisplay import start_display, viewable_window  # noqa: E402
+
 LIMIT = 150 * 0.040
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        return xvfb, ":" + pipe.readline().strip()
-
-
-def viewable(env, pattern):
-    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
-    for wid in re.findall(r"^\s+(0x[0-9a-f]+) " + pattern, tree, re.M):
-        info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
-        if "IsViewable" in info:
-            return wid
-    return None
 
 
 def one_run(program, closer, env):
@@ -44,19 +27,19 @@ def one_run(program, closer, env):
         target = os.path.join(directory, os.path.basename(program))
         shutil.copy2(program, target)
         app = subprocess.Popen([target], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        while not viewable(env, r'\(has no name\): \(.*\)\s+545x100'):
+        while not viewable_window(env, r'\(has no name\): \(.*\)\s+545x100'):
             time.sleep(0.05)
         time.sleep(0.5)
         subprocess.run(["xdotool", "mousemove", "--sync", "330", "130"], env=env)
         subprocess.run(["xdotool", "click", "1"], env=env)
         clicked = time.monotonic()
-        while not (main := viewable(env, r'"QuorvaneIIStelmire')):
+        while not (main := viewable_window(env, r'"QuorvaneIIStelmire')):
             time.sleep(0.005)
         elapsed = time.monotonic() - clicked
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "Return"], env=env)
         time.sleep(0.3)
-        subprocess.run([closer, "close", main], env=env)
+        subprocess.run([closer, "close", main[0]], env=env)
         output, _ = app.communicate(timeout=10)
         return elapsed, output.strip()
     finally:

@@ -119,14 +119,6 @@ HFONT CreateCaptionFont() {
   return CreateFontIndirectW(&metrics.lfCaptionFont);
 }
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 void PaintCaptionText(HDC dc, HWND window, RECT area, Rgb colour) {
   HFONT font = CreateCaptionFont();
   HGDIOBJ old = SelectObject(dc, font);
@@ -182,6 +174,14 @@ LONG PaintCaptionButtons(HDC dc, HWND window, const Theme& theme, const FrameSta
 }
 
 }  // namespace
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
 
 COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 

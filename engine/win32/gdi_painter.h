@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "theme.h"
 
 namespace quorvane::skinh {
@@ -19,6 +21,8 @@ struct FrameState {
 };
 
 COLORREF ToColorRef(Rgb colour);
+
+std::wstring WindowText(HWND window);
 
 void FillGradient(HDC dc, const RECT& area, const Gradient& stops);
 

@@ -87,14 +87,6 @@ void PaintParentBackground(HWND child, HDC dc) {
   RestoreDC(dc, saved);
 }
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 }  // namespace
 
 SkinEngine& SkinEngine::Instance() {

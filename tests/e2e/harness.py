@@ -7,14 +7,15 @@ import http.server
 import os
 import re
 import shutil
-import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from xdisplay import start_display  # noqa: E402
 
 PROGRAM = os.environ["QUORVANE_PROGRAM"]
 PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
@@ -126,19 +127,13 @@ class Session(unittest.TestCase):
 
     # -- display ---------------------------------------------------------
     def start_display(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+        xvfb, display = start_display()
         self.processes.append(xvfb)
         # A home of its own per test: no cache or cookies carry over from one test to the next.
         home = os.path.join(self.directory + "-home")
         os.makedirs(home)
         self.addCleanup(shutil.rmtree, home, True)
-        self.env = dict(os.environ, DISPLAY=":" + number, GDK_BACKEND="x11", NO_AT_BRIDGE="1", HOME=home,
+        self.env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1", HOME=home,
                         XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
                         XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("WAYLAND_DISPLAY", None)
