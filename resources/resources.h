@@ -15,6 +15,8 @@ inline constexpr int kSkinCount = 33;
 
 // The complete file of the skin engine library.
 extern const ByteBlock EngineImage;
+// The Linux program's web view module, loaded from memory.
+extern const ByteBlock WebViewModuleImage;
 // Skin number n (1..33) is SkinCatalogue[n - 1].
 extern const std::array<ByteBlock, kSkinCount> SkinCatalogue;
 

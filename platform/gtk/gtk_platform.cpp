@@ -1,12 +1,8 @@
 #include "platform/gtk/gtk_platform.h"
 
-#include <webkit2/webkit2.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gtk/browser_settings.h"
-#include "platform/gtk/flash_emulation.h"
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/posix_files.h"
 #include "platform/native_platform.h"
@@ -60,16 +56,11 @@ GtkWidget* CreateProgressBar(int height) {
   return bar;
 }
 
-GtkWidget* CreateBrowser() {
-  GtkWidget* view = webkit_web_view_new();
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-  // Composited mode leaves unpainted strips where the view overhangs its
-  // parent.
-  webkit_settings_set_hardware_acceleration_policy(settings,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  ApplyLeanBrowserSettings(WEBKIT_WEB_VIEW(view));
-  EnableFlashEmulation(WEBKIT_WEB_VIEW(view));
-  return view;
+// Holds the web view once the module that makes it is loaded.
+GtkWidget* CreateBrowserPlace() {
+  GtkWidget* place = gtk_event_box_new();
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(place), FALSE);
+  return place;
 }
 
 GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label) {
@@ -97,6 +88,7 @@ GtkPlatform::GtkPlatform() : random_(std::random_device{}()) {
 }
 
 GtkPlatform::~GtkPlatform() {
+  if (browserViewsIdle_ != 0) g_source_remove(browserViewsIdle_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
                         nullptr);
   hotKeys_.reset();
@@ -105,6 +97,7 @@ GtkPlatform::~GtkPlatform() {
 
 void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
   OpenWindow(layout);
+  AddBrowserViewsAfterFirstFrame(windows_.at(layout.id).widget);
   while (!quitRequested_) g_main_context_iteration(nullptr, TRUE);
 }
 
@@ -168,7 +161,7 @@ void GtkPlatform::AddControl(Window& window, const ControlLayout& layout) {
       widget = placement = CreateProgressBar(layout.bounds.height);
       break;
     case ControlKind::Browser:
-      widget = placement = CreateBrowser();
+      widget = placement = CreateBrowserPlace();
       break;
   }
   if (layout.font) ApplyFont(widget, *layout.font);
@@ -184,9 +177,52 @@ void GtkPlatform::BindControlEvents(Control& control) {
   if (control.layout.clicked) {
     g_signal_connect(control.widget, "clicked", G_CALLBACK(&GtkPlatform::OnClicked), this);
   }
-  if (control.layout.wheelTurned) {
-    g_signal_connect(control.widget, "scroll-event", G_CALLBACK(&GtkPlatform::OnScroll), this);
+}
+
+void GtkPlatform::AddBrowserViewsAfterFirstFrame(GtkWidget* window) {
+  // Loading WebKit and making a view take a noticeable moment, which the
+  // user should not spend looking at an empty screen.
+  if (!gtk_widget_get_visible(window)) {
+    AddBrowserViews();
+    return;
   }
+  g_signal_connect_after(window, "draw", G_CALLBACK(&GtkPlatform::OnFirstFrameDrawn), this);
+}
+
+gboolean GtkPlatform::OnFirstFrameDrawn(GtkWidget* window, cairo_t* /*cairo*/, gpointer self) {
+  g_signal_handlers_disconnect_by_func(
+      window, reinterpret_cast<gpointer>(&GtkPlatform::OnFirstFrameDrawn), self);
+  // Runs once the frame is finished.
+  static_cast<GtkPlatform*>(self)->browserViewsIdle_ =
+      g_idle_add(&GtkPlatform::AddBrowserViewsWhenIdle, self);
+  return FALSE;
+}
+
+gboolean GtkPlatform::AddBrowserViewsWhenIdle(gpointer self) {
+  auto* platform = static_cast<GtkPlatform*>(self);
+  platform->browserViewsIdle_ = 0;
+  gdk_display_flush(gdk_display_get_default());
+  platform->AddBrowserViews();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkPlatform::AddBrowserViews() {
+  for (auto& [id, control] : controls_) {
+    if (control.layout.kind == ControlKind::Browser) BrowserView(control);
+  }
+}
+
+GtkWidget* GtkPlatform::BrowserView(Control& control) {
+  if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(control.widget))) return view;
+  GtkWidget* view = webViews_.NewView();
+  if (!view) return nullptr;
+  gtk_container_add(GTK_CONTAINER(control.widget), view);
+  if (control.layout.wheelTurned) {
+    // Ahead of the view's own handler, which would scroll the page.
+    g_signal_connect(view, "scroll-event", G_CALLBACK(&GtkPlatform::OnScroll), this);
+  }
+  gtk_widget_show(view);
+  return view;
 }
 
 NativeHandle GtkPlatform::Handle(WindowId window) {
@@ -218,6 +254,8 @@ void GtkPlatform::SetWindowHeight(WindowId id, int height) {
 void GtkPlatform::SetWindowVisible(WindowId window, bool visible) {
   GtkWidget* widget = windows_.at(window).widget;
   if (visible) {
+    // A window never shows without its web view.
+    AddBrowserViews();
     gtk_window_present(GTK_WINDOW(widget));
   } else {
     gtk_widget_hide(widget);
@@ -259,7 +297,7 @@ void GtkPlatform::SetProgressPosition(ControlId id, int position) {
 }
 
 void GtkPlatform::SetBrowserAddress(ControlId control, const std::string& address) {
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(controls_.at(control).widget), address.c_str());
+  if (GtkWidget* view = BrowserView(controls_.at(control))) webViews_.Load(view, address);
 }
 
 void GtkPlatform::ShowMessageBox(const std::string& text, const std::string& title) {
@@ -336,8 +374,8 @@ void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
   if (control) control->layout.clicked();
 }
 
-gboolean GtkPlatform::OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) {
-  Control* control = static_cast<GtkPlatform*>(self)->FindControl(widget);
+gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
+  Control* control = static_cast<GtkPlatform*>(self)->FindControl(gtk_widget_get_parent(view));
   if (!control) return FALSE;
   const int delta = event->direction == GDK_SCROLL_UP ? 120 : -120;
   const int position = (static_cast<int>(event->y_root) << 16) | static_cast<int>(event->x_root);

@@ -1,6 +1,7 @@
 #include "platform/gtk/posix_files.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -63,6 +64,20 @@ bool HasHiddenAttribute(const std::string& path) {
   char value[32] = {};
   const ssize_t length = getxattr(path.c_str(), kDosAttributeName, value, sizeof value - 1);
   return length > 0 && (std::strtoul(value, nullptr, 16) & 0x2) != 0;
+}
+
+void* LoadLibraryImage(const char* name, const unsigned char* data, std::size_t size) {
+  const int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* library = nullptr;
+  if (WriteAll(fd, data, size)) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  // A loaded library keeps its descriptor for good: the loader knows it by
+  // this path, and would take a later image given the same number for it.
+  if (!library) close(fd);
+  return library;
 }
 
 void* Libraries::Export(const std::string& libraryPath, const char* name) {

@@ -14,6 +14,11 @@ bool WriteWholeFile(const std::string& path, const unsigned char* data, std::siz
 void SetHiddenAttribute(const std::string& path);
 bool HasHiddenAttribute(const std::string& path);
 
+// Loads a shared library from its image in memory, leaving no file on disk;
+// null if the image is no loadable library. The name shows in the process's
+// memory maps. The library stays loaded for the life of the process.
+void* LoadLibraryImage(const char* name, const unsigned char* data, std::size_t size);
+
 // Loads each library once, by absolute path, and keeps it loaded; remembers a
 // failed load so a broken file is not tried again.
 class Libraries {

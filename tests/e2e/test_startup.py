@@ -18,6 +18,21 @@ class StartupTest(Session):
         main = wait_for(self.main_window, message="the hidden main window")
         self.assertFalse(main.viewable)
 
+    def test_the_web_engine_is_loaded_after_the_first_window_not_before_it(self):
+        # Linked into the program, WebKit would hold the first window back.
+        needed = subprocess.run(["readelf", "-d", self.program], capture_output=True, text=True, check=True).stdout
+        self.assertNotIn("webkit", needed.lower())
+        self.start_program()
+        self.loading_window()
+
+        def mapped():
+            with open(f"/proc/{self.app.pid}/maps") as maps:
+                text = maps.read()
+            return "libwebkit2gtk" in text and "quorvane-web-view" in text
+
+        wait_for(mapped, message="WebKit loaded while the loading window shows")
+        self.assertEqual(len(self.viewable()), 1, self.toplevels())
+
     def test_writes_the_engine_hidden_and_identical_to_the_embedded_image(self):
         self.start_program()
         self.loading_window()

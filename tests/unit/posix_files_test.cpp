@@ -1,5 +1,6 @@
 #include "platform/gtk/posix_files.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "engine/SkinH_EL.h"
+#include "resources.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace quorvane::testing {
@@ -59,6 +61,21 @@ TEST(LibrariesTest, ABrokenFileIsNotTriedAgain) {
   EXPECT_EQ(libraries.Export(path, "SkinH_AttachRes"), nullptr);
   fs::copy_file(QUORVANE_ENGINE_FILE, path, fs::copy_options::overwrite_existing);
   EXPECT_EQ(libraries.Export(path, "SkinH_AttachRes"), nullptr);
+}
+
+TEST(LoadLibraryImageTest, LoadsALibraryFromMemoryAlone) {
+  const auto& image = resources::EngineImage;
+  void* library = LoadLibraryImage("engine-under-test", image.data, image.size);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(dlsym(library, "SkinH_AttachRes"), nullptr);
+}
+
+TEST(LoadLibraryImageTest, RefusesWhatIsNoLibrary) {
+  const unsigned char garbage[] =
+      "\x7f"
+      "ELF and nothing more";
+  EXPECT_EQ(LoadLibraryImage("garbage", garbage, sizeof garbage), nullptr);
+  EXPECT_EQ(LoadLibraryImage("empty", garbage, 0), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "platform/gtk/web_view_loader.h"
+
+#include <dlfcn.h>
+
+#include "platform/gtk/posix_files.h"
+#include "resources.h"
+
+namespace quorvane::platform::gtk {
+
+GtkWidget* WebViewModule::NewView() { return Loaded() ? newView_() : nullptr; }
+
+void WebViewModule::Load(GtkWidget* view, const std::string& address) {
+  load_(view, address.c_str());
+}
+
+bool WebViewModule::Loaded() {
+  if (!tried_) {
+    tried_ = true;
+    const auto& image = resources::WebViewModuleImage;
+    void* module = posix::LoadLibraryImage("quorvane-web-view", image.data, image.size);
+    if (module) {
+      newView_ = reinterpret_cast<NewWebViewFunction>(dlsym(module, kNewWebViewExport));
+      load_ = reinterpret_cast<LoadAddressFunction>(dlsym(module, kLoadAddressExport));
+    }
+    if (!newView_ || !load_) {
+      const char* reason = dlerror();
+      g_warning("The web view cannot be loaded: %s", reason ? reason : "no memory file");
+    }
+  }
+  return newView_ && load_;
+}
+
+}  // namespace quorvane::platform::gtk
