@@ -18,6 +18,13 @@ def start_display():
         return xvfb, ":" + pipe.readline().strip()
 
 
+def program_env(display, **extra):
+    """The environment for a program on that display: X11 only, no accessibility bus."""
+    env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1", **extra)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
 def viewable_window(env, pattern):
     """(id, x, y, width, height) of the first viewable top-level window whose
     xwininfo line matches pattern after its id; None when there is none."""

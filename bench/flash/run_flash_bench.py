@@ -24,7 +24,7 @@ import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
-from xdisplay import start_display, viewable_window  # noqa: E402
+from xdisplay import program_env, start_display, viewable_window  # noqa: E402
 
 GAME_PATH = "/flash/91800.htm"
 SKY, STAR = (0x1E, 0x5A, 0xA0), (0xFF, 0xD8, 0x4A)
@@ -154,8 +154,7 @@ def main():
     program = os.path.join(build, "bin", "flash_bench_program")
     portal = Portal(int(cache_value(build, "QUORVANE_FLASH_BENCH_PORT")))
     xvfb, display = start_display()
-    env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
-    env.pop("WAYLAND_DISPLAY", None)
+    env = program_env(display)
     try:
         results = [one_run(build, program, portal, env) for _ in range(runs)]
     finally:

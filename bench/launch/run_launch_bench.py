@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from xdisplay import start_display, viewable_window  # noqa: E402
+from xdisplay import program_env, start_display, viewable_window  # noqa: E402
 
 LIMIT = 150 * 0.040
 
@@ -52,7 +52,7 @@ def main():
     program = os.path.join(build, "bin", "launch_bench_program")
     closer = os.path.join(build, "bin", "x11_helper")
     xvfb, display = start_display()
-    env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
+    env = program_env(display)
     try:
         results = [one_run(program, closer, env) for _ in range(runs)]
     finally:

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from xdisplay import start_display  # noqa: E402
+from xdisplay import program_env, start_display  # noqa: E402
 
 PROGRAM = os.environ["QUORVANE_PROGRAM"]
 PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
@@ -133,10 +133,9 @@ class Session(unittest.TestCase):
         home = os.path.join(self.directory + "-home")
         os.makedirs(home)
         self.addCleanup(shutil.rmtree, home, True)
-        self.env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1", HOME=home,
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"))
-        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env = program_env(display, HOME=home, XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                               XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                               XDG_CONFIG_HOME=os.path.join(home, ".config"))
 
     def spawn(self, args, **kwargs):
         process = subprocess.Popen(args, env=self.env, **kwargs)
