@@ -5,13 +5,14 @@ import re
 import subprocess
 
 
-def start_display():
-    """Starts Xvfb on a free display; returns (process, ":N") once it accepts clients."""
+def start_display(*server_args):
+    """Starts Xvfb on a free display, with server_args added to its command
+    line; returns (process, ":N") once it accepts clients."""
     # Without -noreset the server resets once the last client has gone, and
     # the next program's first connection may land in the middle of it.
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                             "-nolisten", "tcp", "-noreset", *server_args], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
