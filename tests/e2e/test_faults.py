@@ -89,6 +89,30 @@ class FaultTest(Session):
         self.wait_for_request(GAME_PATH, count=2)
         self.assertTrue(self.window_named(REMINDER_TITLE).viewable, box)
 
+    def test_an_unusable_web_engine_leaves_a_working_program_without_a_page(self):
+        # A damaged WebKit install: the loader finds this empty library first.
+        broken = os.path.join(self.directory + "-broken-webkit")
+        os.makedirs(broken)
+        self.addCleanup(shutil.rmtree, broken, True)
+        empty_file(os.path.join(broken, "libwebkit2gtk-4.1.so.0"))
+        self.program_command = lambda target: ["env", f"LD_LIBRARY_PATH={broken}", target]
+        self.start_program()
+        loading = self.loading_window()
+        self.press("F5")
+        self.click_at(loading.x + 280, loading.y + 80)
+        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
+                        message="the main window")
+        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        self.press("F5")
+        self.xdotool("windowfocus", "--sync", box.id)
+        self.press("Return")
+        helpers = self.descendants()
+        self.close_window(main.id)
+        self.assert_ends_cleanly(helpers)
+        self.assertEqual(self.portal.requests, [])
+        with open(self.log.name) as log:
+            self.assertIn("The web view cannot be loaded", log.read())
+
     def test_f5_held_by_another_program_leaves_the_journey_intact(self):
         holder = self.spawn([os.environ["QUORVANE_X11_HELPER"], "grab-f5"], stdout=subprocess.PIPE, text=True)
         self.assertEqual(holder.stdout.readline().strip(), "grabbed")
