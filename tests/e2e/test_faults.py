@@ -33,19 +33,28 @@ class FaultTest(Session):
     def engine(self):
         return os.path.join(self.directory, "SkinH_EL.dll")
 
-    def play_through(self):
-        """Launch, wait for the game, dismiss the reminder, close: returns nothing, asserts a clean end."""
+    def launch(self):
+        """Clicks the launch button; returns the main window and the reminder box once both show."""
         loading = self.loading_window()
         self.click_at(loading.x + 280, loading.y + 80)
         main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
                         message="the main window")
-        self.wait_for_request(GAME_PATH)
         box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        return main, box
+
+    def dismiss_and_close(self, main, box):
+        """Dismisses the reminder, closes the main window and asserts a clean end."""
         self.xdotool("windowfocus", "--sync", box.id)
         self.press("Return")
         helpers = self.descendants()
         self.close_window(main.id)
         self.assert_ends_cleanly(helpers)
+
+    def play_through(self):
+        """Launch, wait for the game, dismiss the reminder, close: returns nothing, asserts a clean end."""
+        main, box = self.launch()
+        self.wait_for_request(GAME_PATH)
+        self.dismiss_and_close(main, box)
 
     def test_an_engine_deleted_while_running_is_written_again(self):
         self.start_program()
@@ -91,24 +100,17 @@ class FaultTest(Session):
 
     def test_an_unusable_web_engine_leaves_a_working_program_without_a_page(self):
         # A damaged WebKit install: the loader finds this empty library first.
-        broken = os.path.join(self.directory + "-broken-webkit")
+        broken = self.directory + "-broken-webkit"
         os.makedirs(broken)
         self.addCleanup(shutil.rmtree, broken, True)
         empty_file(os.path.join(broken, "libwebkit2gtk-4.1.so.0"))
         self.program_command = lambda target: ["env", f"LD_LIBRARY_PATH={broken}", target]
         self.start_program()
-        loading = self.loading_window()
+        self.loading_window()
         self.press("F5")
-        self.click_at(loading.x + 280, loading.y + 80)
-        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
-                        message="the main window")
-        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        main, box = self.launch()
         self.press("F5")
-        self.xdotool("windowfocus", "--sync", box.id)
-        self.press("Return")
-        helpers = self.descendants()
-        self.close_window(main.id)
-        self.assert_ends_cleanly(helpers)
+        self.dismiss_and_close(main, box)
         self.assertEqual(self.portal.requests, [])
         with open(self.log.name) as log:
             self.assertIn("The web view cannot be loaded", log.read())
