@@ -42,7 +42,10 @@ class Portal(http.server.ThreadingHTTPServer):
 
     def __init__(self, root):
         self.requests = []
+        self.headers = []  # (path, request headers) of every GET
         self.lock = threading.Lock()
+        # Dynamic pages of a test: path without query -> handler(request) that answers it.
+        self.routes = {}
         root_dir = root
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -52,6 +55,11 @@ class Portal(http.server.ThreadingHTTPServer):
             def do_GET(self):
                 with server.lock:
                     server.requests.append(("GET", self.path, self.headers.get("User-Agent", "")))
+                    server.headers.append((self.path, self.headers))
+                    route = server.routes.get(self.path.split("?", 1)[0])
+                if route:
+                    route(self)
+                    return
                 if self.path.startswith(("/scroll", "/wheel")):
                     self.send_response(204)
                     self.end_headers()
@@ -77,6 +85,11 @@ class Portal(http.server.ThreadingHTTPServer):
 
     def count(self, path):
         return sum(1 for p in self.paths() if p == path)
+
+    def cookies_sent(self, path):
+        """The Cookie header of every GET of path, in order."""
+        with self.lock:
+            return [headers.get("Cookie", "") for p, headers in self.headers if p == path]
 
 
 class Window:
