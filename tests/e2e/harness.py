@@ -22,6 +22,7 @@ PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
 X11_HELPER = os.environ.get("QUORVANE_X11_HELPER", "")
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 GAME_PATH = "/flash/91800.htm"
+REMINDER_TITLE = "Tobrin提示您："
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
 
@@ -35,6 +36,15 @@ def wait_for(condition, timeout=20.0, interval=0.05, message="condition"):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + message)
         time.sleep(interval)
+
+
+def process_state(pid):
+    """The state letter of a process (R, S, Z, ...), or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
 
 
 class Portal(http.server.ThreadingHTTPServer):
@@ -197,9 +207,7 @@ class Session(unittest.TestCase):
     def assert_ends_cleanly(self, helpers, code=0):
         """The program exits with code and leaves none of its helper processes behind."""
         self.assertEqual(self.exit_code(), code)
-        wait_for(lambda: not any(os.path.exists(f"/proc/{pid}") and
-                                 not open(f"/proc/{pid}/stat").read().split()[2] == "Z"
-                                 for pid in helpers),
+        wait_for(lambda: not any(process_state(pid) not in (None, "Z") for pid in helpers),
                  timeout=10, message=f"helper processes {helpers} to end")
 
     # -- windows ---------------------------------------------------------
@@ -248,6 +256,26 @@ class Session(unittest.TestCase):
 
     def main_window(self):
         return self.window_named(MAIN_CAPTION)
+
+    # -- the journey -----------------------------------------------------
+    def launch(self):
+        """Clicks the launch button; returns the main window and the reminder box once both show."""
+        loading = self.loading_window()
+        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
+        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
+                        message="the main window")
+        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
+        return main, box
+
+    def dismiss(self, box):
+        self.xdotool("windowfocus", "--sync", box.id)
+        self.press("Return")
+
+    def close_and_expect_clean_end(self, main):
+        """Closes the main window; the program ends with code 0 and leaves no helper behind."""
+        helpers = self.descendants()
+        self.close_window(main.id)
+        self.assert_ends_cleanly(helpers)
 
     # -- input -----------------------------------------------------------
     def xdotool(self, *args):

@@ -1,0 +1,86 @@
+#include "platform/gtk/game_view.h"
+
+#include <string>
+
+#include "platform/gtk/flash_emulation.h"
+#include "platform/posix/saved_data.h"
+
+namespace quorvane::platform::gtk {
+
+namespace {
+
+constexpr char kCookieDatabase[] = "cookies.sqlite";
+
+std::string DataFolder() {
+  // Where WebKit keeps the program's local storage and IndexedDB already.
+  gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname(), nullptr);
+  std::string path = folder;
+  g_free(folder);
+  return path;
+}
+
+const char* Describe(posix::DataFolderProblem problem) {
+  return problem == posix::DataFolderProblem::NotAFolder ? "it is not a folder"
+                                                         : "it cannot be written";
+}
+
+void KeepCookies(WebKitWebContext* context, const std::string& folder) {
+  const std::string database = folder + "/" + kCookieDatabase;
+  if (const auto aside = posix::SetAsideIfUnreadable(database)) {
+    g_warning("The saved logins in %s could not be read; they were set aside as %s.",
+              database.c_str(), aside->c_str());
+  }
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+                                               database.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
+// The default context keeps everything in the data folder; when that folder
+// is unusable the game still plays, with nothing kept after the run.
+WebKitWebContext* GameContext() {
+  const std::string folder = DataFolder();
+  const posix::DataFolderProblem problem = posix::PrepareDataFolder(folder);
+  if (problem != posix::DataFolderProblem::None) {
+    g_warning("Logins and saves will not be kept after this run: %s %s.", folder.c_str(),
+              Describe(problem));
+    return webkit_web_context_new_ephemeral();
+  }
+  WebKitWebContext* context = webkit_web_context_get_default();
+  KeepCookies(context, folder);
+  return WEBKIT_WEB_CONTEXT(g_object_ref(context));
+}
+
+WebKitSettings* GameSettings() {
+  WebKitSettings* settings = webkit_settings_new();
+  // Composited mode leaves unpainted strips where the view overhangs its
+  // parent. WebGL stays on: without it the player draws no filters and
+  // almost no blend modes.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  return settings;
+}
+
+// The view shows nothing but the game, whose sound starts with its first
+// frame as it did in Flash Player.
+WebKitWebsitePolicies* GamePolicies() {
+  return webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+}
+
+}  // namespace
+
+WebKitWebView* NewGameView() {
+  WebKitWebContext* context = GameContext();
+  WebKitSettings* settings = GameSettings();
+  WebKitWebsitePolicies* policies = GamePolicies();
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                   settings, "website-policies", policies, nullptr));
+  g_object_unref(policies);
+  g_object_unref(settings);
+  g_object_unref(context);
+  EnableFlashEmulation(view);
+  return view;
+}
+
+}  // namespace quorvane::platform::gtk

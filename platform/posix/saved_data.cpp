@@ -1,0 +1,101 @@
+#include "platform/posix/saved_data.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace quorvane::platform::posix {
+
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+
+DataFolderProblem MakeFolders(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) {
+    chmod(folder.c_str(), kPrivateFolder);
+    return DataFolderProblem::None;
+  }
+  // A plain file on the way, or a place this process may not write.
+  return error == std::errc::not_a_directory || error == std::errc::file_exists
+             ? DataFolderProblem::NotAFolder
+             : DataFolderProblem::NotWritable;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+enum class Soundness { Sound, Unreadable, Unknown };
+
+Soundness Check(sqlite3* database) {
+  sqlite3_stmt* statement = nullptr;
+  int status = sqlite3_prepare_v2(database, "PRAGMA quick_check", -1, &statement, nullptr);
+  if (status == SQLITE_OK) status = sqlite3_step(statement);
+  Soundness result = Soundness::Unknown;
+  if (status == SQLITE_ROW) {
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    result = verdict && std::string(verdict) == "ok" ? Soundness::Sound : Soundness::Unreadable;
+  } else if (status == SQLITE_NOTADB || status == SQLITE_CORRUPT) {
+    result = Soundness::Unreadable;
+  }
+  sqlite3_finalize(statement);
+  return result;
+}
+
+Soundness CheckDatabase(const std::string& path) {
+  sqlite3* database = nullptr;
+  // Read-only and without creating anything: the check must not change the file.
+  const int opened = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+  const Soundness result = opened == SQLITE_OK ? Check(database) : Soundness::Unknown;
+  sqlite3_close(database);
+  return result;
+}
+
+std::string SetAsideName(const std::string& database) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = database + ".unreadable-" + stamp;
+  // Never over an earlier one set aside in the same second.
+  for (int n = 2; std::filesystem::exists(name); ++n) {
+    name = database + ".unreadable-" + stamp + "-" + std::to_string(n);
+  }
+  return name;
+}
+
+}  // namespace
+
+DataFolderProblem PrepareDataFolder(const std::string& folder) {
+  std::error_code ignored;
+  if (std::filesystem::exists(folder, ignored) && !IsFolder(folder)) {
+    return DataFolderProblem::NotAFolder;
+  }
+  if (!IsFolder(folder)) {
+    const DataFolderProblem made = MakeFolders(folder);
+    if (made != DataFolderProblem::None) return made;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return DataFolderProblem::NotWritable;
+  return DataFolderProblem::None;
+}
+
+std::optional<std::string> SetAsideIfUnreadable(const std::string& database) {
+  if (!std::filesystem::is_regular_file(database)) return std::nullopt;
+  if (CheckDatabase(database) != Soundness::Unreadable) return std::nullopt;
+  const std::string aside = SetAsideName(database);
+  if (std::rename(database.c_str(), aside.c_str()) != 0) return std::nullopt;
+  // The journal belongs to the database set aside.
+  std::rename((database + "-journal").c_str(), (aside + "-journal").c_str());
+  return aside;
+}
+
+}  // namespace quorvane::platform::posix

@@ -1,0 +1,176 @@
+"""Logins and saves outlive the program: the portal's cookies with a lifetime
+are sent again after a restart, even after a hard kill, session cookies are
+not, and a damaged data folder costs the player nothing but what it held."""
+import email.utils
+import os
+import shutil
+import signal
+import time
+import unittest
+
+from harness import GAME_PATH, Session, wait_for
+
+NOBODY = 65534
+ONE_YEAR = 365 * 24 * 3600
+LOGIN = "login=player-1"
+VISIT = "visit=today"
+
+
+def php_cookie(pair, lifetime):
+    """A Set-Cookie value as PHP's setcookie() sends it: Expires and Max-Age."""
+    expires = email.utils.formatdate(time.time() + lifetime, usegmt=True)
+    return f"{pair}; expires={expires}; Max-Age={lifetime}; path=/"
+
+
+class SavesSession(Session):
+    """The game page is answered by the test: the first visit of a run logs the player in."""
+
+    def setUp(self):
+        super().setUp()
+        self.set_cookies = True
+        self.portal.routes[GAME_PATH] = self.game_page
+        self.data_folder = os.path.join(self.env["XDG_DATA_HOME"], "quorvane-desktop")
+
+    def game_page(self, request):
+        request.send_response(200)
+        request.send_header("Content-Type", "text/html; charset=utf-8")
+        if self.set_cookies:
+            self.set_cookies = False
+            request.send_header("Set-Cookie", php_cookie(LOGIN, ONE_YEAR))
+            request.send_header("Set-Cookie", f"{VISIT}; path=/")
+        request.end_headers()
+        request.wfile.write(b"<!DOCTYPE html><title>game</title><body style='background:#204060'>")
+
+    def reach_game(self):
+        """Starts the program and plays through to the game page; returns the main window."""
+        self.start_program()
+        main, box = self.launch()
+        self.wait_for_request(GAME_PATH, count=len(self.game_visits()) + 1)
+        self.dismiss(box)
+        return main
+
+    def game_visits(self):
+        return self.portal.cookies_sent(GAME_PATH)
+
+    def refresh(self):
+        """F5 reloads the game page; returns the cookies that visit carried."""
+        visits = len(self.game_visits())
+        self.press("F5")
+        self.wait_for_request(GAME_PATH, count=visits + 1)
+        return self.game_visits()[-1]
+
+
+class CookiesKeptTest(SavesSession):
+    def test_a_login_with_a_lifetime_is_sent_after_a_restart_and_a_visit_cookie_is_not(self):
+        main = self.reach_game()
+        self.assertEqual(self.refresh(), f"{LOGIN}; {VISIT}")
+        self.close_and_expect_clean_end(main)
+
+        self.reach_game()
+        self.assertEqual(self.game_visits()[-1], LOGIN)
+
+    def test_a_login_survives_a_hard_kill_soon_after_it_was_set(self):
+        self.reach_game()
+        time.sleep(3)
+        self.app.send_signal(signal.SIGKILL)
+        self.app.wait()
+
+        self.reach_game()
+        self.assertIn(LOGIN, self.game_visits()[-1])
+
+
+def unwritable(session, folder):
+    os.makedirs(folder)
+    home = session.env["HOME"]
+    for root, dirs, files in os.walk(home):
+        for name in dirs + files + [""]:
+            os.chown(os.path.join(root, name), NOBODY, NOBODY)
+    os.chmod(folder, 0o500)
+    # As root every folder is writable: the player here is nobody.
+    session.program_command = lambda target: ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
+                                              "--clear-groups", target]
+    os.chmod(session.directory, 0o755)
+
+
+def plain_file(session, folder):
+    os.makedirs(os.path.dirname(folder))
+    with open(folder, "w") as out:
+        out.write("not a folder")
+
+
+def corrupt_cookies(session, folder):
+    os.makedirs(folder)
+    with open(os.path.join(folder, "cookies.sqlite"), "wb") as out:
+        out.write(GARBAGE)
+
+
+GARBAGE = bytes(range(256)) * 16
+
+
+def tree(top):
+    """Every path below top with its size, for telling what a run changed."""
+    found = {}
+    for root, dirs, files in os.walk(top):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            found[path] = os.path.getsize(path) if name in files else None
+    return found
+
+
+class DamagedDataFolderTest(SavesSession):
+    """Each damage: the program starts, the game plays with its login for the
+    run, one clear warning is logged, and nothing else in the home is touched."""
+
+    def play_with_damaged_folder(self, damage, warning):
+        damage(self, self.data_folder)
+        before = tree(self.env["HOME"])
+        main = self.reach_game()
+        self.assertIn(LOGIN, self.refresh())
+        self.close_and_expect_clean_end(main)
+
+        with open(self.log.name, errors="replace") as log:
+            warnings = [line for line in log if "WARNING" in line or "CRITICAL" in line]
+        self.assertEqual(len(warnings), 1, warnings)
+        self.assertIn(warning, warnings[0])
+        self.assertIn(self.data_folder, warnings[0])
+        return before, tree(self.env["HOME"])
+
+    def assert_untouched_outside_the_folder(self, before, after):
+        """No data went elsewhere instead: the data home holds nothing new and
+        the browser kept no cache. The toolkit's own caches may come and go."""
+        data_home, cache_home = self.env["XDG_DATA_HOME"], self.env["XDG_CACHE_HOME"]
+        changed = {path for path in before.keys() | after.keys()
+                   if before.get(path, -1) != after.get(path, -1)
+                   and path.startswith(data_home) and not path.startswith(self.data_folder)}
+        self.assertEqual(changed, set())
+        self.assertNotIn(os.path.join(cache_home, "quorvane-desktop"), after)
+
+    def test_damaged_data_folders(self):
+        cases = {
+            "unwritable": (unwritable, "Logins and saves will not be kept after this run"),
+            "a plain file in its place": (plain_file, "Logins and saves will not be kept after this run"),
+            "an unreadable cookie database": (corrupt_cookies, "could not be read; they were set aside"),
+        }
+        for name, (damage, warning) in cases.items():
+            with self.subTest(name):
+                self.reset_home()
+                before, after = self.play_with_damaged_folder(damage, warning)
+                if damage is corrupt_cookies:
+                    aside = [n for n in os.listdir(self.data_folder) if n.startswith("cookies.sqlite.unreadable-")]
+                    self.assertEqual(len(aside), 1)
+                    with open(os.path.join(self.data_folder, aside[0]), "rb") as kept:
+                        self.assertEqual(kept.read(), GARBAGE)
+                else:
+                    self.assert_untouched_outside_the_folder(before, after)
+
+    def reset_home(self):
+        """A fresh home and a fresh run of the game for each case."""
+        home = self.env["HOME"]
+        shutil.rmtree(home)
+        os.makedirs(home)
+        self.set_cookies = True
+        self.program_command = Session.program_command.__get__(self)
+
+
+if __name__ == "__main__":
+    unittest.main()
