@@ -16,7 +16,11 @@ def start_display(*server_args):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
-        return xvfb, ":" + pipe.readline().strip()
+        number = pipe.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise RuntimeError(f"Xvfb ended (status {xvfb.wait()}) before it gave its display")
+    return xvfb, ":" + number
 
 
 def program_env(display, **extra):

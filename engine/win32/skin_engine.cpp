@@ -266,10 +266,13 @@ LRESULT SkinEngine::CaptionButtonDown(HWND window, WPARAM hitTest, LPARAM lParam
   bool released = false;
   MSG message;
   while (!released && GetCapture() == window) {
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      // The quit belongs to the program's own loop.
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    if (got < 0) break;
     released = message.message == WM_LBUTTONUP;
     if (message.message == WM_MOUSEMOVE) {
       const CaptionButton shown = CursorOver(window, button) ? button : CaptionButton::None;

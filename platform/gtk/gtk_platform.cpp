@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/posix_files.h"
+#include "platform/gtk/wheel_message.h"
 #include "platform/native_platform.h"
 
 namespace quorvane::platform::gtk {
@@ -12,6 +15,7 @@ namespace quorvane::platform::gtk {
 namespace {
 
 constexpr char kApplicationName[] = "quorvane-desktop";
+constexpr std::chrono::milliseconds kTeardownGrace{1500};
 
 // Sizes that keep every window pixel-exact whatever skin is attached: no
 // shadows or margins around client-side decorations, and a bar that fills its
@@ -63,12 +67,36 @@ GtkWidget* CreateBrowserPlace() {
   return place;
 }
 
+double NotchesDown(const GdkEventScroll* event) {
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+      return -1;
+    case GDK_SCROLL_DOWN:
+      return 1;
+    case GDK_SCROLL_SMOOTH:
+      return event->delta_y;
+    default:
+      return 0;
+  }
+}
+
 GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label) {
   // The overlay gives skins a node to tell the status text from other labels.
   GtkWidget* overlay = gtk_overlay_new();
   *label = gtk_label_new(layout.caption.c_str());
   gtk_container_add(GTK_CONTAINER(overlay), *label);
   return overlay;
+}
+
+// The player asked to leave: a teardown that stalls in a library (a web
+// process that does not answer, say) must not keep the program alive. Saved
+// data lives in WebKit's own processes, which finish their writes when the
+// program's connection goes.
+void EndWithinGraceTime() {
+  std::thread([] {
+    std::this_thread::sleep_for(kTeardownGrace);
+    std::_Exit(0);
+  }).detach();
 }
 
 }  // namespace
@@ -285,12 +313,15 @@ void GtkPlatform::SetCaption(ControlId control, const std::string& text) {
 
 int GtkPlatform::ProgressPosition(ControlId id) {
   const Control& control = controls_.at(id);
+  if (control.layout.rangeMax <= 0) return 0;
   const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(control.widget));
   return static_cast<int>(std::lround(fraction * control.layout.rangeMax));
 }
 
 void GtkPlatform::SetProgressPosition(ControlId id, int position) {
   const Control& control = controls_.at(id);
+  // A bar without a range stays empty.
+  if (control.layout.rangeMax <= 0) return;
   const int clamped = std::clamp(position, 0, control.layout.rangeMax);
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(control.widget),
                                 static_cast<double>(clamped) / control.layout.rangeMax);
@@ -366,20 +397,30 @@ bool GtkPlatform::CloseByUser(GdkWindow* closed) {
 
 void GtkPlatform::RequestQuit() {
   quitRequested_ = true;
+  // The hidden window leaves the screen now, not once teardown is done.
+  gdk_display_flush(gdk_display_get_default());
   if (openDialog_) gtk_dialog_response(GTK_DIALOG(openDialog_), GTK_RESPONSE_DELETE_EVENT);
+  if (!ending_) EndWithinGraceTime();
+  ending_ = true;
 }
 
 void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
   Control* control = static_cast<GtkPlatform*>(self)->FindControl(GTK_WIDGET(button));
-  if (control) control->layout.clicked();
+  if (!control) return;
+  // Copy: the handler may destroy the window that holds the control.
+  const auto clicked = control->layout.clicked;
+  clicked();
 }
 
 gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
   Control* control = static_cast<GtkPlatform*>(self)->FindControl(gtk_widget_get_parent(view));
   if (!control) return FALSE;
-  const int delta = event->direction == GDK_SCROLL_UP ? 120 : -120;
-  const int position = (static_cast<int>(event->y_root) << 16) | static_cast<int>(event->x_root);
-  return control->layout.wheelTurned(delta, position) ? FALSE : TRUE;
+  const std::optional<int> delta = WheelDelta(NotchesDown(event));
+  // A sideways turn is not the wheel the handler knows; the view takes it.
+  if (!delta) return FALSE;
+  const int position = PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
+                                          static_cast<int>(std::floor(event->y_root)));
+  return control->layout.wheelTurned(*delta, position) ? FALSE : TRUE;
 }
 
 GtkPlatform::Control* GtkPlatform::FindControl(GtkWidget* widget) {

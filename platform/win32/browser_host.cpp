@@ -117,6 +117,7 @@ BrowserHost::BrowserHost(HWND parent, const Rect& bounds, bool visible) {
   const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
   window_ = CreateWindowExW(0, kContainerClass, L"", style, bounds.x, bounds.y, bounds.width,
                             bounds.height, parent, nullptr, instance, nullptr);
+  if (!window_) return;
   site_ = std::make_unique<Site>(window_);
   Embed();
 }
@@ -147,11 +148,11 @@ BrowserHost::~BrowserHost() {
     object_->SetClientSite(nullptr);
     object_->Release();
   }
-  DestroyWindow(window_);
+  if (window_) DestroyWindow(window_);
 }
 
 bool BrowserHost::Contains(HWND window) const {
-  return window == window_ || IsChild(window_, window);
+  return window_ && (window == window_ || IsChild(window_, window));
 }
 
 bool BrowserHost::TranslatePageKey(MSG& message) {

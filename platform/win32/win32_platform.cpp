@@ -72,8 +72,9 @@ Win32Platform::Win32Platform()
     : instance_(GetModuleHandleW(nullptr)),
       controlFont_(CreateMessageFont()),
       random_(std::random_device{}()) {
-  // The browser control needs a single-threaded apartment.
-  OleInitialize(nullptr);
+  // The browser control needs a single-threaded apartment; without one the
+  // program runs on with an empty browser.
+  oleInitialized_ = SUCCEEDED(OleInitialize(nullptr));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   RegisterWindowClass(instance_, &Win32Platform::WindowProcedure);
@@ -82,7 +83,7 @@ Win32Platform::Win32Platform()
 
 Win32Platform::~Win32Platform() {
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
-  OleUninitialize();
+  if (oleInitialized_) OleUninitialize();
 }
 
 void Win32Platform::RunStartupWindow(const WindowLayout& layout) {
@@ -93,6 +94,12 @@ void Win32Platform::RunStartupWindow(const WindowLayout& layout) {
 
 void Win32Platform::OpenWindow(const WindowLayout& layout) {
   const HWND handle = CreateTopLevel(layout);
+  if (!handle) {
+    // Without its window the program has nothing to show: it ends.
+    OutputDebugStringW(L"quorvane-desktop: a window could not be created\n");
+    RequestQuit();
+    return;
+  }
   windows_.insert_or_assign(layout.id, Window{layout, handle});
   for (const auto& control : layout.controls) AddControl(handle, control);
   if (layout.visibleAtCreation) ShowWindow(handle, SW_SHOW);
@@ -108,6 +115,12 @@ HWND Win32Platform::CreateTopLevel(const WindowLayout& layout) {
 
 void Win32Platform::AddControl(HWND parent, const ControlLayout& layout) {
   Control control = CreateControl(parent, layout);
+  if (!control.handle) {
+    // Kept without a window: operations on it then do nothing.
+    OutputDebugStringW(L"quorvane-desktop: a control could not be created\n");
+    controls_.insert_or_assign(layout.id, std::move(control));
+    return;
+  }
   SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
   // Later controls of a layout lie on top of earlier ones.
   SetWindowPos(control.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -136,7 +149,7 @@ Win32Platform::Control Win32Platform::CreateControl(HWND parent, const ControlLa
       break;
     case ControlKind::ProgressBar:
       control.handle = create(PROGRESS_CLASSW, 0);
-      SendMessageW(control.handle, PBM_SETRANGE32, 0, layout.rangeMax);
+      if (control.handle) SendMessageW(control.handle, PBM_SETRANGE32, 0, layout.rangeMax);
       break;
     case ControlKind::Browser:
       control.browser = std::make_unique<BrowserHost>(parent, bounds, layout.visible);

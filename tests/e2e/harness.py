@@ -23,6 +23,7 @@ X11_HELPER = os.environ.get("QUORVANE_X11_HELPER", "")
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 GAME_PATH = "/flash/91800.htm"
 REMINDER_TITLE = "Tobrin提示您："
+NOBODY = 65534
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
 
@@ -183,6 +184,31 @@ class Session(unittest.TestCase):
     def program_command(self, target):
         """How the copied program starts; a suite may run it through a loader."""
         return [target]
+
+    def run_as_nobody(self):
+        """Runs the program as an unprivileged player who owns the home, as a
+        real one does; the program's directory stays root's."""
+        for root, dirs, files in os.walk(self.env["HOME"]):
+            for name in dirs + files + [""]:
+                os.chown(os.path.join(root, name), NOBODY, NOBODY)
+        os.chmod(self.directory, 0o755)
+        self.program_command = lambda target: ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
+                                               "--clear-groups", target]
+        self.share_sanitizer_suppressions()
+
+    def share_sanitizer_suppressions(self):
+        """A sanitizer build reads its suppressions as the program's user: the
+        checkout may be private to its owner, so that user gets a readable copy."""
+        options = self.env.get("LSAN_OPTIONS", "")
+        match = re.search(r"suppressions=([^:]+)", options)
+        if not match:
+            return
+        handle, copy = tempfile.mkstemp(prefix="quorvane-lsan-", suffix=".supp")
+        self.addCleanup(os.remove, copy)
+        with os.fdopen(handle, "wb") as out, open(match.group(1), "rb") as source:
+            out.write(source.read())
+        os.chmod(copy, 0o644)
+        self.env["LSAN_OPTIONS"] = options.replace(match.group(0), "suppressions=" + copy)
 
     def exit_code(self, timeout=10):
         return self.app.wait(timeout=timeout)

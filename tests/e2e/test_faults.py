@@ -10,7 +10,6 @@ import unittest
 from harness import GAME_PATH, Session, wait_for
 
 REMINDER_TITLE = "Tobrin提示您："
-NOBODY = 65534
 
 
 def empty_file(path):
@@ -65,13 +64,7 @@ class FaultTest(Session):
         self.assertEqual(os.getxattr(self.engine(), "user.DOSATTRIB"), b"0x2")
 
     def test_a_read_only_program_directory_still_runs(self):
-        home = self.env["HOME"]
-        for root, dirs, files in os.walk(home):
-            for name in dirs + files + [""]:
-                os.chown(os.path.join(root, name), NOBODY, NOBODY)
-        os.chmod(self.directory, 0o755)  # owned by root: read-only for the player
-        self.program_command = lambda target: ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
-                                               "--clear-groups", target]
+        self.run_as_nobody()
         self.start_program()
         self.play_through()
         self.assertFalse(os.path.exists(self.engine()))

@@ -7,12 +7,11 @@ import shutil
 import signal
 import time
 import unittest
+import uuid
 
 from harness import GAME_PATH, Session, wait_for
 
-NOBODY = 65534
 ONE_YEAR = 365 * 24 * 3600
-LOGIN = "login=player-1"
 VISIT = "visit=today"
 
 
@@ -28,6 +27,8 @@ class SavesSession(Session):
     def setUp(self):
         super().setUp()
         self.set_cookies = True
+        # Unique per test: a cookie store that outlives it (Wine's) cannot fake a pass.
+        self.login = "login=" + uuid.uuid4().hex
         self.portal.routes[GAME_PATH] = self.game_page
         self.data_folder = os.path.join(self.env["XDG_DATA_HOME"], "quorvane-desktop")
 
@@ -36,16 +37,17 @@ class SavesSession(Session):
         request.send_header("Content-Type", "text/html; charset=utf-8")
         if self.set_cookies:
             self.set_cookies = False
-            request.send_header("Set-Cookie", php_cookie(LOGIN, ONE_YEAR))
+            request.send_header("Set-Cookie", php_cookie(self.login, ONE_YEAR))
             request.send_header("Set-Cookie", f"{VISIT}; path=/")
         request.end_headers()
         request.wfile.write(b"<!DOCTYPE html><title>game</title><body style='background:#204060'>")
 
     def reach_game(self):
         """Starts the program and plays through to the game page; returns the main window."""
+        visits = len(self.game_visits())
         self.start_program()
         main, box = self.launch()
-        self.wait_for_request(GAME_PATH, count=len(self.game_visits()) + 1)
+        self.wait_for_request(GAME_PATH, count=visits + 1)
         self.dismiss(box)
         return main
 
@@ -63,11 +65,11 @@ class SavesSession(Session):
 class CookiesKeptTest(SavesSession):
     def test_a_login_with_a_lifetime_is_sent_after_a_restart_and_a_visit_cookie_is_not(self):
         main = self.reach_game()
-        self.assertEqual(self.refresh(), f"{LOGIN}; {VISIT}")
+        self.assertEqual(self.refresh(), f"{self.login}; {VISIT}")
         self.close_and_expect_clean_end(main)
 
         self.reach_game()
-        self.assertEqual(self.game_visits()[-1], LOGIN)
+        self.assertEqual(self.game_visits()[-1], self.login)
 
     def test_a_login_survives_a_hard_kill_soon_after_it_was_set(self):
         self.reach_game()
@@ -76,20 +78,14 @@ class CookiesKeptTest(SavesSession):
         self.app.wait()
 
         self.reach_game()
-        self.assertIn(LOGIN, self.game_visits()[-1])
+        self.assertIn(self.login, self.game_visits()[-1])
 
 
 def unwritable(session, folder):
     os.makedirs(folder)
-    home = session.env["HOME"]
-    for root, dirs, files in os.walk(home):
-        for name in dirs + files + [""]:
-            os.chown(os.path.join(root, name), NOBODY, NOBODY)
-    os.chmod(folder, 0o500)
     # As root every folder is writable: the player here is nobody.
-    session.program_command = lambda target: ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
-                                              "--clear-groups", target]
-    os.chmod(session.directory, 0o755)
+    session.run_as_nobody()
+    os.chmod(folder, 0o500)
 
 
 def plain_file(session, folder):
@@ -125,7 +121,7 @@ class DamagedDataFolderTest(SavesSession):
         damage(self, self.data_folder)
         before = tree(self.env["HOME"])
         main = self.reach_game()
-        self.assertIn(LOGIN, self.refresh())
+        self.assertIn(self.login, self.refresh())
         self.close_and_expect_clean_end(main)
 
         with open(self.log.name, errors="replace") as log:
