@@ -1,6 +1,6 @@
 #include "app/launch_sequence.h"
 
-#include "app/layouts.h"
+#include "app/build_values.h"
 #include "app/texts.h"
 #include "skin/skin_catalogue.h"
 

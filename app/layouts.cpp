@@ -1,6 +1,6 @@
 #include "app/layouts.h"
 
-#include "app/build_config.h"
+#include "app/build_values.h"
 #include "app/launch_sequence.h"
 #include "app/refresh.h"
 #include "app/startup.h"
@@ -35,14 +35,6 @@ ControlLayout Control(ControlId id, ControlKind kind, platform::Rect bounds) {
 }
 
 }  // namespace
-
-std::string GamePageAddress() {
-  return std::string("http://") + kGamePortalHost + "/flash/91800.htm";
-}
-
-std::string MainWindowCaption() {
-  return std::string(kMainCaptionPrefix) + kAuthorQq + kMainCaptionSuffix;
-}
 
 WindowLayout MainWindowLayout(Platform& platform) {
   WindowLayout layout{WindowId::Main,

@@ -1,14 +1,9 @@
 // The program's two windows, their controls and the handlers bound to them.
 #pragma once
 
-#include <string>
-
 #include "platform/platform.h"
 
 namespace quorvane::app {
-
-std::string GamePageAddress();
-std::string MainWindowCaption();
 
 platform::WindowLayout MainWindowLayout(platform::Platform& platform);
 platform::WindowLayout LoadingWindowLayout(platform::Platform& platform);

@@ -1,6 +1,6 @@
 #include "app/refresh.h"
 
-#include "app/layouts.h"
+#include "app/build_values.h"
 
 namespace quorvane::app {
 

@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
-set(body "// Generated at build time; do not edit.\n#include \"resources.h\"\n\nnamespace quorvane::resources {\nnamespace {\n")
+set(body "// Generated at build time; do not edit.\n#include \"resources/resources.h\"\n\nnamespace quorvane::resources {\nnamespace {\n")
 set(entries "")
 set(index 0)
 foreach(input IN LISTS INPUTS)

@@ -37,7 +37,11 @@ def viewable_window(env, pattern):
     for wid in re.findall(r"^\s+(0x[0-9a-f]+) " + pattern, tree, re.M):
         info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True).stdout
         if "IsViewable" in info:
-            value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
-            return (wid, value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-                    value("Height"))
+            return (wid, *window_geometry(info))
     return None
+
+
+def window_geometry(info):
+    """(x, y, width, height) of a window from what `xwininfo -id` printed."""
+    value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))

@@ -35,22 +35,22 @@ SkinEngine& SkinEngine::Instance() {
   return *engine;
 }
 
-SkinEngine::Result SkinEngine::Attach(const unsigned char* block, std::size_t size) {
+AttachResult SkinEngine::Attach(const unsigned char* block, std::size_t size) {
   GdkScreen* screen = gdk_screen_get_default();
-  if (screen == nullptr) return kNoScreen;
+  if (screen == nullptr) return AttachResult::NoScreen;
 
   std::string key(reinterpret_cast<const char*>(block), size);
   auto found = prepared_.find(key);
   if (found == prepared_.end()) {
     std::optional<Theme> theme = ReadSkin(block, size);
-    if (!theme) return kRejected;
+    if (!theme) return AttachResult::Rejected;
     found = prepared_.emplace(std::move(key), PreparedSkin{std::move(*theme), {}, {}}).first;
   }
   GtkCssProvider* provider = ProviderFor(found->second);
-  if (provider == nullptr) return kRejected;
+  if (provider == nullptr) return AttachResult::Rejected;
   Show(screen, provider);
   current_ = &found->second;
-  return kApplied;
+  return AttachResult::Applied;
 }
 
 void SkinEngine::SetAero(bool on) {

@@ -9,21 +9,20 @@
 #include <string>
 #include <unordered_map>
 
+#include "painter_contract.h"
 #include "theme.h"
 
 namespace quorvane::skinh {
 
 class SkinEngine {
  public:
-  enum Result { kApplied = 0, kRejected = 1, kNoScreen = 2 };
-
   // The one engine of this library. Never destroyed: its providers stay
   // attached to the screen until the process ends.
   static SkinEngine& Instance();
 
   // Puts the skin in force on every window of the default screen. A rejected
   // skin leaves the current one in force.
-  Result Attach(const unsigned char* block, std::size_t size);
+  AttachResult Attach(const unsigned char* block, std::size_t size);
 
   // Switches the Aero look and re-applies the current skin.
   void SetAero(bool on);

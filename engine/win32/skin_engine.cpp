@@ -94,12 +94,12 @@ SkinEngine& SkinEngine::Instance() {
   return *engine;
 }
 
-SkinEngine::Result SkinEngine::Attach(const unsigned char* block, std::size_t size) {
+AttachResult SkinEngine::Attach(const unsigned char* block, std::size_t size) {
   std::string key(reinterpret_cast<const char*>(block), size);
   auto found = prepared_.find(key);
   if (found == prepared_.end()) {
     std::unique_ptr<Theme> theme = ReadSkin(block, size);
-    if (!theme) return kRejected;
+    if (!theme) return AttachResult::Rejected;
     found = prepared_.emplace(std::move(key), std::move(theme)).first;
   }
   current_ = found->second.get();
@@ -107,7 +107,7 @@ SkinEngine::Result SkinEngine::Attach(const unsigned char* block, std::size_t si
     hook_ = SetWindowsHookExW(WH_CBT, &SkinEngine::CbtHook, nullptr, GetCurrentThreadId());
   SkinThreadWindows();
   RepaintThreadWindows();
-  return kApplied;
+  return AttachResult::Applied;
 }
 
 void SkinEngine::SetAero(bool on) {

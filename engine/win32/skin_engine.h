@@ -13,21 +13,20 @@
 #include <unordered_map>
 
 #include "gdi_painter.h"
+#include "painter_contract.h"
 #include "theme.h"
 
 namespace quorvane::skinh {
 
 class SkinEngine {
  public:
-  enum Result { kApplied = 0, kRejected = 1 };
-
   // The one engine of this library, alive until the process ends: the
   // windows it subclassed keep calling into it.
   static SkinEngine& Instance();
 
   // Puts the skin in force on every window of the calling thread. A
   // rejected skin leaves the current one in force.
-  Result Attach(const unsigned char* block, std::size_t size);
+  AttachResult Attach(const unsigned char* block, std::size_t size);
 
   // Switches the Aero look and repaints with the current skin.
   void SetAero(bool on);

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/gtk/posix_files.h"
-#include "platform/gtk/ruffle_files.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/ruffle_files.h"
 
 namespace quorvane::platform::gtk {
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/gtk/hot_keys.h"
-#include "platform/gtk/posix_files.h"
 #include "platform/gtk/wheel_message.h"
 #include "platform/native_platform.h"
+#include "platform/posix/posix_files.h"
 
 namespace quorvane::platform::gtk {
 
@@ -80,6 +80,10 @@ double NotchesDown(const GdkEventScroll* event) {
   }
 }
 
+GtkWidget* Widget(NativeHandle handle) { return reinterpret_cast<GtkWidget*>(handle); }
+
+NativeHandle HandleOf(GtkWidget* widget) { return reinterpret_cast<NativeHandle>(widget); }
+
 GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label) {
   // The overlay gives skins a node to tell the status text from other labels.
   GtkWidget* overlay = gtk_overlay_new();
@@ -101,7 +105,7 @@ void EndWithinGraceTime() {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform() : random_(std::random_device{}()) {
+GtkPlatform::GtkPlatform() {
   // Hot keys are X11 grabs; under Wayland this runs on XWayland.
   gdk_set_allowed_backends("x11");
   // Desktop shells match the windows to the installed desktop entry and icon
@@ -120,22 +124,19 @@ GtkPlatform::~GtkPlatform() {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
                         nullptr);
   hotKeys_.reset();
-  while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+  DestroyAllWindows();
 }
 
 void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
   OpenWindow(layout);
-  AddBrowserViewsAfterFirstFrame(windows_.at(layout.id).widget);
-  while (!quitRequested_) g_main_context_iteration(nullptr, TRUE);
+  if (const Window* window = FindWindow(layout.id)) {
+    AddBrowserViewsAfterFirstFrame(Widget(window->handle));
+  }
+  while (!QuitRequested()) g_main_context_iteration(nullptr, TRUE);
 }
 
-void GtkPlatform::OpenWindow(const WindowLayout& layout) {
-  Window& window = CreateWindow(layout);
-  if (layout.visibleAtCreation) gtk_widget_show(window.widget);
-  if (layout.created) layout.created();
-}
-
-GtkPlatform::Window& GtkPlatform::CreateWindow(const WindowLayout& layout) {
+bool GtkPlatform::CreateWindowImpl(Window& window) {
+  const WindowLayout& layout = window.layout;
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(widget), FALSE);
   gtk_window_move(GTK_WINDOW(widget), layout.bounds.x, layout.bounds.y);
@@ -156,12 +157,19 @@ GtkPlatform::Window& GtkPlatform::CreateWindow(const WindowLayout& layout) {
   }
   gtk_widget_set_size_request(client, layout.bounds.width, layout.bounds.height - titleBarHeight);
   gtk_widget_show(client);
-
-  auto& window = windows_[layout.id] = Window{layout, widget, client, titleBarHeight};
-  for (const auto& control : layout.controls) AddControl(window, control);
+  // Realized now: the program asks for the window's handle before it shows.
   gtk_widget_realize(widget);
-  return window;
+
+  window.handle = HandleOf(widget);
+  window.data = GtkWindowData{client, titleBarHeight};
+  return true;
 }
+
+void GtkPlatform::ShowNewWindowImpl(Window& window) { gtk_widget_show(Widget(window.handle)); }
+
+void GtkPlatform::HideWindowImpl(Window& window) { gtk_widget_hide(Widget(window.handle)); }
+
+void GtkPlatform::DestroyWindowImpl(Window& window) { gtk_widget_destroy(Widget(window.handle)); }
 
 GtkWidget* GtkPlatform::CreateTitleBar(const std::string& caption) {
   GtkWidget* titleBar = gtk_header_bar_new();
@@ -172,7 +180,8 @@ GtkWidget* GtkPlatform::CreateTitleBar(const std::string& caption) {
   return titleBar;
 }
 
-void GtkPlatform::AddControl(Window& window, const ControlLayout& layout) {
+void GtkPlatform::AddControlImpl(Window& window, Control& control) {
+  const ControlLayout& layout = control.layout;
   GtkWidget* widget = nullptr;
   GtkWidget* placement = nullptr;
   switch (layout.kind) {
@@ -194,16 +203,16 @@ void GtkPlatform::AddControl(Window& window, const ControlLayout& layout) {
   }
   if (layout.font) ApplyFont(widget, *layout.font);
   gtk_widget_set_size_request(placement, layout.bounds.width, layout.bounds.height);
-  gtk_layout_put(GTK_LAYOUT(window.client), placement, layout.bounds.x, layout.bounds.y);
+  gtk_layout_put(GTK_LAYOUT(window.data.client), placement, layout.bounds.x, layout.bounds.y);
   if (layout.visible) gtk_widget_show_all(placement);
 
-  auto& control = controls_[layout.id] = Control{layout, widget, placement};
+  control.handle = HandleOf(widget);
   BindControlEvents(control);
 }
 
 void GtkPlatform::BindControlEvents(Control& control) {
   if (control.layout.clicked) {
-    g_signal_connect(control.widget, "clicked", G_CALLBACK(&GtkPlatform::OnClicked), this);
+    g_signal_connect(Widget(control.handle), "clicked", G_CALLBACK(&GtkPlatform::OnClicked), this);
   }
 }
 
@@ -235,16 +244,17 @@ gboolean GtkPlatform::AddBrowserViewsWhenIdle(gpointer self) {
 }
 
 void GtkPlatform::AddBrowserViews() {
-  for (auto& [id, control] : controls_) {
+  for (auto& [id, control] : Controls()) {
     if (control.layout.kind == ControlKind::Browser) BrowserView(control);
   }
 }
 
 GtkWidget* GtkPlatform::BrowserView(Control& control) {
-  if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(control.widget))) return view;
+  GtkWidget* place = Widget(control.handle);
+  if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(place))) return view;
   GtkWidget* view = webViews_.NewView();
   if (!view) return nullptr;
-  gtk_container_add(GTK_CONTAINER(control.widget), view);
+  gtk_container_add(GTK_CONTAINER(place), view);
   if (control.layout.wheelTurned) {
     // Ahead of the view's own handler, which would scroll the page.
     g_signal_connect(view, "scroll-event", G_CALLBACK(&GtkPlatform::OnScroll), this);
@@ -253,34 +263,21 @@ GtkWidget* GtkPlatform::BrowserView(Control& control) {
   return view;
 }
 
-NativeHandle GtkPlatform::Handle(WindowId window) {
-  return reinterpret_cast<NativeHandle>(windows_.at(window).widget);
-}
-
-NativeHandle GtkPlatform::Handle(ControlId control) {
-  return reinterpret_cast<NativeHandle>(controls_.at(control).widget);
-}
-
 void GtkPlatform::RegisterHotKey(NativeHandle /*owner*/, NativeHandle target, int modifiers,
                                  int virtualKey) {
   // An X11 grab belongs to the client, not to a window: the owner has no role.
   hotKeys_->Register(target, modifiers, virtualKey);
 }
 
-void GtkPlatform::NotifyHotKey(NativeHandle target, int hotKeyId, int keys) {
-  Control* control = FindControl(reinterpret_cast<GtkWidget*>(target));
-  if (control && control->layout.hotKeyNotified) control->layout.hotKeyNotified(hotKeyId, keys);
-}
-
 void GtkPlatform::SetWindowHeight(WindowId id, int height) {
-  Window& window = windows_.at(id);
+  Window& window = WindowAt(id);
   const int width = window.layout.bounds.width;
-  gtk_widget_set_size_request(window.client, width, height - window.titleBarHeight);
-  gtk_window_resize(GTK_WINDOW(window.widget), width, height);
+  gtk_widget_set_size_request(window.data.client, width, height - window.data.titleBarHeight);
+  gtk_window_resize(GTK_WINDOW(Widget(window.handle)), width, height);
 }
 
 void GtkPlatform::SetWindowVisible(WindowId window, bool visible) {
-  GtkWidget* widget = windows_.at(window).widget;
+  GtkWidget* widget = Widget(WindowAt(window).handle);
   if (visible) {
     // A window never shows without its web view.
     AddBrowserViews();
@@ -290,50 +287,37 @@ void GtkPlatform::SetWindowVisible(WindowId window, bool visible) {
   }
 }
 
-void GtkPlatform::DestroyWindow(WindowId id) {
-  auto found = windows_.find(id);
-  if (found == windows_.end()) return;
-  GtkWidget* widget = found->second.widget;
-  ForgetWindow(id);
-  gtk_widget_destroy(widget);
-}
-
-void GtkPlatform::ForgetWindow(WindowId id) {
-  for (const auto& control : windows_.at(id).layout.controls) controls_.erase(control.id);
-  windows_.erase(id);
-}
-
 void GtkPlatform::SetEnabled(ControlId control, bool enabled) {
-  gtk_widget_set_sensitive(controls_.at(control).widget, enabled);
+  gtk_widget_set_sensitive(Widget(ControlAt(control).handle), enabled);
 }
 
 void GtkPlatform::SetCaption(ControlId control, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(controls_.at(control).widget), text.c_str());
+  gtk_label_set_text(GTK_LABEL(Widget(ControlAt(control).handle)), text.c_str());
 }
 
 int GtkPlatform::ProgressPosition(ControlId id) {
-  const Control& control = controls_.at(id);
+  const Control& control = ControlAt(id);
   if (control.layout.rangeMax <= 0) return 0;
-  const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(control.widget));
+  const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget(control.handle)));
   return static_cast<int>(std::lround(fraction * control.layout.rangeMax));
 }
 
 void GtkPlatform::SetProgressPosition(ControlId id, int position) {
-  const Control& control = controls_.at(id);
+  const Control& control = ControlAt(id);
   // A bar without a range stays empty.
   if (control.layout.rangeMax <= 0) return;
   const int clamped = std::clamp(position, 0, control.layout.rangeMax);
-  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(control.widget),
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(Widget(control.handle)),
                                 static_cast<double>(clamped) / control.layout.rangeMax);
 }
 
 void GtkPlatform::SetBrowserAddress(ControlId control, const std::string& address) {
-  if (GtkWidget* view = BrowserView(controls_.at(control))) webViews_.Load(view, address);
+  if (GtkWidget* view = BrowserView(ControlAt(control))) webViews_.Load(view, address);
 }
 
 void GtkPlatform::ShowMessageBox(const std::string& text, const std::string& title) {
-  auto main = windows_.find(WindowId::Main);
-  GtkWindow* parent = main == windows_.end() ? nullptr : GTK_WINDOW(main->second.widget);
+  const Window* main = FindWindow(WindowId::Main);
+  GtkWindow* parent = main ? GTK_WINDOW(Widget(main->handle)) : nullptr;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_OK, "%s", text.c_str());
   // A client-side title bar shows the title even without a window manager,
@@ -367,10 +351,10 @@ bool GtkPlatform::PauseUntil(Clock::time_point deadline) {
       },
       &due, nullptr);
   g_source_attach(timer, nullptr);
-  while (!due && !quitRequested_) g_main_context_iteration(nullptr, TRUE);
+  while (!due && !QuitRequested()) g_main_context_iteration(nullptr, TRUE);
   g_source_destroy(timer);
   g_source_unref(timer);
-  return !quitRequested_;
+  return !QuitRequested();
 }
 
 void GtkPlatform::DispatchEvent(GdkEvent* event, gpointer self) {
@@ -378,25 +362,15 @@ void GtkPlatform::DispatchEvent(GdkEvent* event, gpointer self) {
   // outside a modal dialog's grab: the main window must close even while the
   // reminder is up.
   auto* platform = static_cast<GtkPlatform*>(self);
-  if (event->type == GDK_DELETE && platform->CloseByUser(event->any.window)) return;
+  if (event->type == GDK_DELETE) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(event->any.window, &owner);
+    if (platform->CloseByUser(HandleOf(static_cast<GtkWidget*>(owner)))) return;
+  }
   gtk_main_do_event(event);
 }
 
-bool GtkPlatform::CloseByUser(GdkWindow* closed) {
-  for (auto& [id, window] : windows_) {
-    if (gtk_widget_get_window(window.widget) == closed) {
-      // Closing any of the program's windows ends the program; the window
-      // stays alive until then so no handler meets a destroyed control.
-      gtk_widget_hide(window.widget);
-      RequestQuit();
-      return true;
-    }
-  }
-  return false;
-}
-
-void GtkPlatform::RequestQuit() {
-  quitRequested_ = true;
+void GtkPlatform::QuitRequestedImpl() {
   // The hidden window leaves the screen now, not once teardown is done.
   gdk_display_flush(gdk_display_get_default());
   if (openDialog_) gtk_dialog_response(GTK_DIALOG(openDialog_), GTK_RESPONSE_DELETE_EVENT);
@@ -405,15 +379,12 @@ void GtkPlatform::RequestQuit() {
 }
 
 void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
-  Control* control = static_cast<GtkPlatform*>(self)->FindControl(GTK_WIDGET(button));
-  if (!control) return;
-  // Copy: the handler may destroy the window that holds the control.
-  const auto clicked = control->layout.clicked;
-  clicked();
+  static_cast<GtkPlatform*>(self)->Click(HandleOf(GTK_WIDGET(button)));
 }
 
 gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
-  Control* control = static_cast<GtkPlatform*>(self)->FindControl(gtk_widget_get_parent(view));
+  const Control* control =
+      static_cast<GtkPlatform*>(self)->FindControl(HandleOf(gtk_widget_get_parent(view)));
   if (!control) return FALSE;
   const std::optional<int> delta = WheelDelta(NotchesDown(event));
   // A sideways turn is not the wheel the handler knows; the view takes it.
@@ -421,13 +392,6 @@ gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer 
   const int position = PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
                                           static_cast<int>(std::floor(event->y_root)));
   return control->layout.wheelTurned(*delta, position) ? FALSE : TRUE;
-}
-
-GtkPlatform::Control* GtkPlatform::FindControl(GtkWidget* widget) {
-  for (auto& [id, control] : controls_) {
-    if (control.widget == widget) return &control;
-  }
-  return nullptr;
 }
 
 std::string GtkPlatform::ProgramDirectory() { return posix::ExecutableDirectory(); }
@@ -443,10 +407,6 @@ void GtkPlatform::SetHiddenAttribute(const std::string& path) { posix::SetHidden
 
 void* GtkPlatform::LibraryExport(const std::string& libraryPath, const char* name) {
   return libraries_.Export(libraryPath, name);
-}
-
-int GtkPlatform::RandomInRange(int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random_);
 }
 
 }  // namespace quorvane::platform::gtk

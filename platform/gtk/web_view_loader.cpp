@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "platform/gtk/posix_files.h"
-#include "resources.h"
+#include "platform/posix/posix_files.h"
+#include "resources/resources.h"
 
 namespace quorvane::platform::gtk {
 

@@ -66,12 +66,14 @@ BOOL CALLBACK ConfirmMessageBox(HWND window, LPARAM) {
   return TRUE;
 }
 
+HWND Hwnd(NativeHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+NativeHandle HandleOf(HWND window) { return reinterpret_cast<NativeHandle>(window); }
+
 }  // namespace
 
 Win32Platform::Win32Platform()
-    : instance_(GetModuleHandleW(nullptr)),
-      controlFont_(CreateMessageFont()),
-      random_(std::random_device{}()) {
+    : instance_(GetModuleHandleW(nullptr)), controlFont_(CreateMessageFont()) {
   // The browser control needs a single-threaded apartment; without one the
   // program runs on with an empty browser.
   oleInitialized_ = SUCCEEDED(OleInitialize(nullptr));
@@ -82,53 +84,51 @@ Win32Platform::Win32Platform()
 }
 
 Win32Platform::~Win32Platform() {
-  while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+  DestroyAllWindows();
   if (oleInitialized_) OleUninitialize();
 }
 
 void Win32Platform::RunStartupWindow(const WindowLayout& layout) {
   OpenWindow(layout);
   MSG message;
-  while (!quitRequested_ && GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
+  while (!QuitRequested() && GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
 }
 
-void Win32Platform::OpenWindow(const WindowLayout& layout) {
-  const HWND handle = CreateTopLevel(layout);
-  if (!handle) {
-    // Without its window the program has nothing to show: it ends.
-    OutputDebugStringW(L"quorvane-desktop: a window could not be created\n");
-    RequestQuit();
-    return;
-  }
-  windows_.insert_or_assign(layout.id, Window{layout, handle});
-  for (const auto& control : layout.controls) AddControl(handle, control);
-  if (layout.visibleAtCreation) ShowWindow(handle, SW_SHOW);
-  if (layout.created) layout.created();
-}
-
-HWND Win32Platform::CreateTopLevel(const WindowLayout& layout) {
+bool Win32Platform::CreateWindowImpl(Window& window) {
+  const WindowLayout& layout = window.layout;
   const Rect& bounds = layout.bounds;
-  return CreateWindowExW(0, kWindowClass, Widen(layout.caption).c_str(),
-                         TopLevelStyle(layout.frame), bounds.x, bounds.y, bounds.width,
-                         bounds.height, nullptr, nullptr, instance_, this);
+  const HWND handle = CreateWindowExW(0, kWindowClass, Widen(layout.caption).c_str(),
+                                      TopLevelStyle(layout.frame), bounds.x, bounds.y, bounds.width,
+                                      bounds.height, nullptr, nullptr, instance_, this);
+  if (!handle) {
+    OutputDebugStringW(L"quorvane-desktop: a window could not be created\n");
+    return false;
+  }
+  window.handle = HandleOf(handle);
+  return true;
 }
 
-void Win32Platform::AddControl(HWND parent, const ControlLayout& layout) {
-  Control control = CreateControl(parent, layout);
-  if (!control.handle) {
+void Win32Platform::AddControlImpl(Window& window, Control& control) {
+  const HWND handle = CreateControlWindow(Hwnd(window.handle), control);
+  if (!handle) {
     // Kept without a window: operations on it then do nothing.
     OutputDebugStringW(L"quorvane-desktop: a control could not be created\n");
-    controls_.insert_or_assign(layout.id, std::move(control));
     return;
   }
-  SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
+  control.handle = HandleOf(handle);
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
   // Later controls of a layout lie on top of earlier ones.
-  SetWindowPos(control.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  controls_.insert_or_assign(layout.id, std::move(control));
+  SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-Win32Platform::Control Win32Platform::CreateControl(HWND parent, const ControlLayout& layout) {
-  Control control{layout, nullptr, nullptr, nullptr};
+void Win32Platform::ShowNewWindowImpl(Window& window) { ShowWindow(Hwnd(window.handle), SW_SHOW); }
+
+void Win32Platform::HideWindowImpl(Window& window) { ShowWindow(Hwnd(window.handle), SW_HIDE); }
+
+void Win32Platform::DestroyWindowImpl(Window& window) { ::DestroyWindow(Hwnd(window.handle)); }
+
+HWND Win32Platform::CreateControlWindow(HWND parent, Control& control) {
+  const ControlLayout& layout = control.layout;
   const Rect& bounds = layout.bounds;
   // Siblings clipped: an overlapping control on top paints its own area.
   const DWORD common = WS_CHILD | WS_CLIPSIBLINGS | (layout.visible ? WS_VISIBLE : 0);
@@ -139,38 +139,27 @@ Win32Platform::Control Win32Platform::CreateControl(HWND parent, const ControlLa
   };
   switch (layout.kind) {
     case ControlKind::Label:
-      control.handle = create(L"STATIC", SS_LEFT | SS_NOPREFIX);
-      break;
+      return create(L"STATIC", SS_LEFT | SS_NOPREFIX);
     case ControlKind::TransparentLabel:
-      control.handle = create(kOverlayLabelClass, 0);
-      break;
+      return create(kOverlayLabelClass, 0);
     case ControlKind::PushButton:
-      control.handle = create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
-      break;
-    case ControlKind::ProgressBar:
-      control.handle = create(PROGRESS_CLASSW, 0);
-      if (control.handle) SendMessageW(control.handle, PBM_SETRANGE32, 0, layout.rangeMax);
-      break;
+      return create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+    case ControlKind::ProgressBar: {
+      const HWND bar = create(PROGRESS_CLASSW, 0);
+      if (bar) SendMessageW(bar, PBM_SETRANGE32, 0, layout.rangeMax);
+      return bar;
+    }
     case ControlKind::Browser:
-      control.browser = std::make_unique<BrowserHost>(parent, bounds, layout.visible);
-      control.handle = control.browser->Window();
-      break;
+      control.data.browser = std::make_unique<BrowserHost>(parent, bounds, layout.visible);
+      return control.data.browser->Window();
   }
-  return control;
+  return nullptr;
 }
 
 HFONT Win32Platform::FontFor(Control& control) {
   if (!control.layout.font) return controlFont_.get();
-  control.font.reset(CreateLayoutFont(*control.layout.font));
-  return control.font.get();
-}
-
-NativeHandle Win32Platform::Handle(WindowId window) {
-  return reinterpret_cast<NativeHandle>(windows_.at(window).handle);
-}
-
-NativeHandle Win32Platform::Handle(ControlId control) {
-  return reinterpret_cast<NativeHandle>(controls_.at(control).handle);
+  control.data.font.reset(CreateLayoutFont(*control.layout.font));
+  return control.data.font.get();
 }
 
 void Win32Platform::RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
@@ -183,7 +172,7 @@ void Win32Platform::RegisterHotKey(NativeHandle owner, NativeHandle target, int 
 }
 
 void Win32Platform::SetWindowHeight(WindowId id, int height) {
-  const HWND handle = windows_.at(id).handle;
+  const HWND handle = Hwnd(WindowAt(id).handle);
   RECT frame;
   GetWindowRect(handle, &frame);
   SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, height,
@@ -191,55 +180,42 @@ void Win32Platform::SetWindowHeight(WindowId id, int height) {
 }
 
 void Win32Platform::SetWindowVisible(WindowId id, bool visible) {
-  const HWND handle = windows_.at(id).handle;
+  const HWND handle = Hwnd(WindowAt(id).handle);
   ShowWindow(handle, visible ? SW_SHOW : SW_HIDE);
   if (visible) SetForegroundWindow(handle);
 }
 
-void Win32Platform::DestroyWindow(WindowId id) {
-  auto found = windows_.find(id);
-  if (found == windows_.end()) return;
-  const HWND handle = found->second.handle;
-  ForgetWindow(id);
-  ::DestroyWindow(handle);
-}
-
-void Win32Platform::ForgetWindow(WindowId id) {
-  for (const auto& control : windows_.at(id).layout.controls) controls_.erase(control.id);
-  windows_.erase(id);
-}
-
 void Win32Platform::SetEnabled(ControlId id, bool enabled) {
-  const HWND handle = controls_.at(id).handle;
+  const HWND handle = Hwnd(ControlAt(id).handle);
   EnableWindow(handle, enabled);
   RefreshOverlaysAbove(handle);
 }
 
 void Win32Platform::SetCaption(ControlId id, const std::string& text) {
-  const HWND handle = controls_.at(id).handle;
+  const HWND handle = Hwnd(ControlAt(id).handle);
   SetWindowTextW(handle, Widen(text).c_str());
   RefreshOverlaysAbove(handle);
 }
 
 int Win32Platform::ProgressPosition(ControlId id) {
-  return static_cast<int>(SendMessageW(controls_.at(id).handle, PBM_GETPOS, 0, 0));
+  return static_cast<int>(SendMessageW(Hwnd(ControlAt(id).handle), PBM_GETPOS, 0, 0));
 }
 
 void Win32Platform::SetProgressPosition(ControlId id, int position) {
-  const Control& control = controls_.at(id);
+  const Control& control = ControlAt(id);
   const int clamped = std::clamp(position, 0, control.layout.rangeMax);
-  SendMessageW(control.handle, PBM_SETPOS, static_cast<WPARAM>(clamped), 0);
-  RefreshOverlaysAbove(control.handle);
+  SendMessageW(Hwnd(control.handle), PBM_SETPOS, static_cast<WPARAM>(clamped), 0);
+  RefreshOverlaysAbove(Hwnd(control.handle));
 }
 
 void Win32Platform::SetBrowserAddress(ControlId id, const std::string& address) {
-  const Control& control = controls_.at(id);
-  if (control.browser) control.browser->Navigate(address);
+  const Control& control = ControlAt(id);
+  if (control.data.browser) control.data.browser->Navigate(address);
 }
 
 void Win32Platform::ShowMessageBox(const std::string& text, const std::string& title) {
-  const auto main = windows_.find(WindowId::Main);
-  const HWND owner = main == windows_.end() ? nullptr : main->second.handle;
+  const auto* main = FindWindow(WindowId::Main);
+  const HWND owner = main ? Hwnd(main->handle) : nullptr;
   messageBoxOpen_ = true;
   MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), MB_OK);
   messageBoxOpen_ = false;
@@ -248,20 +224,20 @@ void Win32Platform::ShowMessageBox(const std::string& text, const std::string& t
 Clock::time_point Win32Platform::Now() { return Clock::now(); }
 
 bool Win32Platform::PauseUntil(Clock::time_point deadline) {
-  for (DispatchWaitingMessages(); !quitRequested_ && Now() < deadline; DispatchWaitingMessages()) {
+  for (DispatchWaitingMessages(); !QuitRequested() && Now() < deadline; DispatchWaitingMessages()) {
     const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
     MsgWaitForMultipleObjectsEx(0, nullptr,
                                 static_cast<DWORD>(std::max<long long>(remaining.count(), 0)),
                                 QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
-  return !quitRequested_;
+  return !QuitRequested();
 }
 
 void Win32Platform::DispatchWaitingMessages() {
   MSG message;
-  while (!quitRequested_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (!QuitRequested() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      quitRequested_ = true;
+      RequestQuit();
       return;
     }
     Deliver(message);
@@ -296,11 +272,8 @@ LRESULT CALLBACK Win32Platform::WindowProcedure(HWND window, UINT message, WPARA
 LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
-      // Closing any of the program's windows ends the program; the window
-      // stays alive until then so no handler meets a destroyed control.
-      ShowWindow(window, SW_HIDE);
-      RequestQuit();
-      return 0;
+      if (CloseByUser(HandleOf(window))) return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND:
       if (lParam) OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
@@ -313,27 +286,18 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, L
 }
 
 void Win32Platform::OnCommand(HWND handle, int notification) {
-  const Control* control = FindControl(handle);
-  if (notification != BN_CLICKED || !control || !control->layout.clicked) return;
   // Wine lets a disabled button that kept the focus click on the space bar;
   // a disabled control must not start anything.
-  if (!IsWindowEnabled(handle)) return;
-  // Copy: the handler may destroy the window that holds the control.
-  const auto clicked = control->layout.clicked;
-  clicked();
+  if (notification != BN_CLICKED || !IsWindowEnabled(handle)) return;
+  Click(HandleOf(handle));
 }
 
 void Win32Platform::OnHotKey(int hotKeyId, int keys) {
   const auto target = hotKeyTargets_.find(hotKeyId);
-  if (target == hotKeyTargets_.end()) return;
-  const Control* control = FindControl(target->second);
-  if (!control || !control->layout.hotKeyNotified) return;
-  const auto notified = control->layout.hotKeyNotified;
-  notified(hotKeyId, keys);
+  if (target != hotKeyTargets_.end()) NotifyHotKey(HandleOf(target->second), hotKeyId, keys);
 }
 
-void Win32Platform::RequestQuit() {
-  quitRequested_ = true;
+void Win32Platform::QuitRequestedImpl() {
   DismissMessageBox();
   PostQuitMessage(0);
 }
@@ -345,19 +309,12 @@ void Win32Platform::DismissMessageBox() {
 bool Win32Platform::PageUsedKey(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   Control* browser = BrowserContaining(message.hwnd);
-  return browser && browser->browser->TranslatePageKey(message);
-}
-
-Win32Platform::Control* Win32Platform::FindControl(HWND handle) {
-  for (auto& [id, control] : controls_) {
-    if (control.handle == handle) return &control;
-  }
-  return nullptr;
+  return browser && browser->data.browser->TranslatePageKey(message);
 }
 
 Win32Platform::Control* Win32Platform::BrowserContaining(HWND handle) {
-  for (auto& [id, control] : controls_) {
-    if (control.browser && control.browser->Contains(handle)) return &control;
+  for (auto& [id, control] : Controls()) {
+    if (control.data.browser && control.data.browser->Contains(handle)) return &control;
   }
   return nullptr;
 }
@@ -375,10 +332,6 @@ void Win32Platform::SetHiddenAttribute(const std::string& path) { win32::SetHidd
 
 void* Win32Platform::LibraryExport(const std::string& libraryPath, const char* name) {
   return libraries_.Export(libraryPath, name);
-}
-
-int Win32Platform::RandomInRange(int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random_);
 }
 
 }  // namespace quorvane::platform::win32

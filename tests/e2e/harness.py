@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from xdisplay import program_env, start_display  # noqa: E402
+from xdisplay import program_env, start_display, window_geometry  # noqa: E402
 
 PROGRAM = os.environ["QUORVANE_PROGRAM"]
 PORT = int(os.environ["QUORVANE_PORTAL_PORT"])
@@ -251,18 +251,13 @@ class Session(unittest.TestCase):
                 continue  # gone since the listing
             name = match.group(2)
             name = "" if name == "(has no name)" else name.strip('"')
-            geometry = self.geometry(info)
+            geometry = window_geometry(info)
             windows.append(Window(wid, name, *geometry, "IsViewable" in info))
         return windows
 
     def owns(self, pid):
         """Whether a window with this _NET_WM_PID belongs to the program."""
         return pid == self.app.pid
-
-    @staticmethod
-    def geometry(info):
-        value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
-        return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
 
     def window_named(self, name):
         for window in self.toplevels():

@@ -1,4 +1,4 @@
-#include "platform/gtk/ruffle_files.h"
+#include "platform/posix/ruffle_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

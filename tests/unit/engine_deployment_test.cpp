@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/gtk/posix_files.h"
+#include "platform/posix/posix_files.h"
 #include "resources/resources.h"
 #include "skin/skin_catalogue.h"
 #include "tests/unit/recording_platform.h"

@@ -1,4 +1,4 @@
-#include "platform/gtk/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/SkinH_EL.h"
-#include "resources.h"
+#include "resources/resources.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace quorvane::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/platform_base.h"
 
 namespace quorvane::testing {
 
@@ -19,7 +19,15 @@ using platform::NativeHandle;
 using platform::WindowId;
 using platform::WindowLayout;
 
-class RecordingPlatform : public platform::Platform {
+struct RecordedWindow {
+  bool visible = false;
+  int height = 0;
+};
+struct RecordedControl {};
+
+// Built on the backends' own bookkeeping, so windows and controls are made,
+// found and destroyed, and handlers called, exactly as on a real system.
+class RecordingPlatform : public platform::PlatformBase<RecordedWindow, RecordedControl> {
  public:
   explicit RecordingPlatform(std::string programDirectory);
   ~RecordingPlatform() override;
@@ -51,23 +59,21 @@ class RecordingPlatform : public platform::Platform {
   void CloseWindowByUser(WindowId window);
 
   std::chrono::milliseconds Elapsed() const;
-  bool IsVisible(WindowId window) const;
-  bool Exists(WindowId window) const;
+  bool IsVisible(WindowId window);
+  bool Exists(WindowId window);
   std::string Caption(ControlId control) const;
-  const WindowLayout& Layout(WindowId window) const;
+  const WindowLayout& Layout(WindowId window);
   int Count(const std::string& prefix) const;
   // Index of the first trace line starting with prefix; -1 when none.
   int IndexOf(const std::string& prefix, int from = 0) const;
 
   void RunStartupWindow(const WindowLayout& layout) override;
-  void OpenWindow(const WindowLayout& layout) override;
   NativeHandle Handle(WindowId window) override;
   NativeHandle Handle(ControlId control) override;
   void RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
                       int virtualKey) override;
   void SetWindowHeight(WindowId window, int height) override;
   void SetWindowVisible(WindowId window, bool visible) override;
-  void DestroyWindow(WindowId window) override;
   void SetEnabled(ControlId control, bool enabled) override;
   void SetCaption(ControlId control, const std::string& text) override;
   int ProgressPosition(ControlId control) override;
@@ -89,24 +95,26 @@ class RecordingPlatform : public platform::Platform {
   void RecordSetAero(int enable);
 
  private:
-  struct Window {
-    WindowLayout layout;
-    bool visible;
-    int height;
-  };
   struct Scheduled {
     Clock::time_point at;
     std::function<void()> action;
   };
 
-  const platform::ControlLayout* FindControl(ControlId control) const;
+  bool CreateWindowImpl(Window& window) override;
+  void AddControlImpl(Window& window, Control& control) override;
+  void ShowNewWindowImpl(Window& window) override;
+  void HideWindowImpl(Window& window) override;
+  void DestroyWindowImpl(Window& window) override;
+  void QuitRequestedImpl() override;
+
+  // Throws for a control whose window does not exist.
+  Control& ExistingControl(ControlId control);
   void RunDue();
   void Record(std::string line);
 
   std::string programDirectory_;
   Clock::time_point start_;
   Clock::time_point now_;
-  std::map<WindowId, Window> windows_;
   std::map<ControlId, std::string> captions_;
   std::map<ControlId, int> positions_;
   std::map<ControlId, bool> enabled_;
@@ -114,7 +122,6 @@ class RecordingPlatform : public platform::Platform {
   NativeHandle hotKeyTarget_ = 0;
   std::size_t drawIndex_ = 0;
   int nextDraw_ = 0;
-  bool quitRequested_ = false;
   bool engineLoadAttempted_ = false;
 };
 

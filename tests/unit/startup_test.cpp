@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/layouts.h"
+#include "app/build_values.h"
 #include "app/refresh.h"
 #include "tests/unit/recording_platform.h"
 #include "tests/unit/temporary_directory.h"

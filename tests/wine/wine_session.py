@@ -7,6 +7,7 @@ import os
 import subprocess
 
 from harness import Session, wait_for
+import themes
 from wine_environment import wine_environment
 
 WINDOW_TOOL = os.environ["QUORVANE_WINDOW_TOOL"]
@@ -47,21 +48,7 @@ class WineSession(Session):
 
 def skin_title_colours(number):
     """The active title bar's gradient stops of skin <number>, from its theme source."""
-    directory = os.environ["QUORVANE_SKINS"]
-    name = next(n for n in os.listdir(directory) if n.startswith(f"{number:02d}-"))
-    palette, section, stops = {}, None, None
-    with open(os.path.join(directory, name), encoding="utf-8") as source:
-        for line in source:
-            words = line.split()
-            if not words or words[0].startswith("#"):
-                continue
-            if words[0].startswith("["):
-                section = words[0]
-            elif section == "[palette]":
-                palette[words[0]] = words[1]
-            elif section == "[title]" and words[0] == "background":
-                stops = [palette.get(w, w) for w in words[1:]]
-    return [tuple(int(c[i:i + 2], 16) for i in (1, 3, 5)) for c in stops]
+    return themes.load(number)["title"]["background"]
 
 
 __all__ = ["WineSession", "skin_title_colours", "wait_for"]

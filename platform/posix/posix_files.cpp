@@ -1,4 +1,4 @@
-#include "platform/gtk/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
