@@ -88,6 +88,9 @@ std::set<std::string> ServableNames(const std::string& directory) {
 }  // namespace
 
 std::string RuffleDirectory(const std::string& programDirectory) {
+  const std::string besideProgram = programDirectory + "/ruffle";
+  struct stat info {};
+  if (stat(besideProgram.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return besideProgram;
   return programDirectory + "/../share/quorvane-desktop/ruffle";
 }
 

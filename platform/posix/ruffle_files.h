@@ -12,7 +12,9 @@
 
 namespace quorvane::platform::posix {
 
-// Where the player files are installed, relative to the program's directory.
+// Where the player files are installed: the program's own ruffle folder when
+// there is one (the Debian package), otherwise
+// <program dir>/../share/quorvane-desktop/ruffle (the build and install trees).
 std::string RuffleDirectory(const std::string& programDirectory);
 
 // The single file name a request path comes to once percent-decoded and its

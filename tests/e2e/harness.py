@@ -332,6 +332,15 @@ class Session(unittest.TestCase):
         offset = (y * width + x) * 3
         return tuple(pixels[offset:offset + 3])
 
+    def loading_colours(self):
+        """Trough and button colours of the loading window, sampled away from any text."""
+        loading = self.loading_window()
+        shot = wait_for(lambda: (s := self.screenshot()) and
+                        self.pixel(s, loading.x + 6, loading.y + 28) != (0, 0, 0) and s,
+                        message="the loading window painted")
+        return (self.pixel(shot, loading.x + 6, loading.y + 28),
+                self.pixel(shot, loading.x + 216 + 5, loading.y + 64 + 16))
+
     def wait_for_request(self, path, count=1, timeout=20):
         wait_for(lambda: self.portal.count(path) >= count, timeout, message=f"{count} x GET {path}")
 

@@ -1,23 +1,13 @@
 """The skins as the player sees them: random at start, skin 4 for the game."""
 import unittest
 
-from harness import Session, close_enough, wait_for
+from harness import Session, close_enough
 import themes
 
 SKINS = themes.all_skins()
 
 
 class SkinTest(Session):
-    def loading_colours(self):
-        """Trough and button colours of the loading window, sampled away from any text."""
-        loading = self.loading_window()
-        shot = wait_for(lambda: (s := self.screenshot()) and
-                        self.pixel(s, loading.x + 6, loading.y + 28) != (0, 0, 0) and s,
-                        message="the loading window painted")
-        trough = self.pixel(shot, loading.x + 6, loading.y + 28)
-        button = self.pixel(shot, loading.x + 216 + 5, loading.y + 64 + 16)
-        return trough, button
-
     @staticmethod
     def skins_matching(trough, button):
         return {number for number, skin in SKINS.items()

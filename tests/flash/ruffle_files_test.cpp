@@ -58,6 +58,23 @@ std::string Contents(int descriptor) {
 
 void Write(const fs::path& path, const std::string& contents) { std::ofstream(path) << contents; }
 
+// The packaged layout keeps the player files in the program's own folder; the
+// build and install trees keep them under share/, beside bin/.
+TEST(RuffleDirectoryTest, PrefersTheProgramsOwnRuffleFolderOverTheSharedTree) {
+  TemporaryDirectory root;
+  const fs::path program = fs::path(root.path()) / "program";
+  fs::create_directories(program);
+  const std::string shared = program.string() + "/../share/quorvane-desktop/ruffle";
+  EXPECT_EQ(RuffleDirectory(program.string()), shared);
+
+  Write(program / "ruffle", "a file, not the player's folder");
+  EXPECT_EQ(RuffleDirectory(program.string()), shared);
+
+  fs::remove(program / "ruffle");
+  fs::create_directory(program / "ruffle");
+  EXPECT_EQ(RuffleDirectory(program.string()), (program / "ruffle").string());
+}
+
 // An installed player directory, and a secret beside it that must stay out
 // of reach.
 class RuffleFilesTest : public ::testing::Test {
