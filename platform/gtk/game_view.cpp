@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/flash_emulation.h"
+#include "platform/gtk/new_windows.h"
 #include "platform/posix/saved_data.h"
 
 namespace quorvane::platform::gtk {
@@ -80,6 +81,7 @@ WebKitWebView* NewGameView() {
   g_object_unref(settings);
   g_object_unref(context);
   EnableFlashEmulation(view);
+  HandleNewWindows(view);
   return view;
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/gtk/game_view.h"
+#include "platform/gtk/new_windows.h"
 #include "platform/gtk/web_view_module.h"
 
 #define QUORVANE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -13,6 +14,7 @@ QUORVANE_EXPORT GtkWidget* quorvane_web_view_new() {
 }
 
 QUORVANE_EXPORT void quorvane_web_view_load(GtkWidget* view, const char* address) {
+  quorvane::platform::gtk::RememberGameAddress(WEBKIT_WEB_VIEW(view), address);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
 }
 

@@ -1,0 +1,360 @@
+"""Windows the game page asks for. Pages a script opens, and links to the
+portal's own site, open in windows of the program that share the game's
+session and wear its skin; links to other sites go to the player's browser;
+no other scheme opens anywhere. The game itself never leaves the main window."""
+import collections
+import os
+import time
+import unittest
+import urllib.parse
+
+from harness import GAME_PATH, PORT, Session, close_enough, wait_for
+import themes
+
+PORTAL = f"http://127.0.0.1:{PORT}"
+# Another site that is still only loopback.
+OTHER_HOST = f"http://localhost:{PORT}"
+OUTSIDE = "http://portal.invalid/news.htm?from=game"
+OTHER_HOST_PAGE = OTHER_HOST + "/news.htm"
+GREEN = (0, 255, 0)
+GAME_SKIN = 4
+# Where the page's blocks begin; the view shows page (48, 56) at the client area's top left.
+VIEW_ORIGIN = (48, 56)
+BLOCK_SIZE = (100, 50)
+# Left of where a centred child window may reach.
+STRIP_COLUMN = 40
+
+
+def link(address):
+    return f'<a target="_blank" href="{address}"></a>'
+
+
+def script(code):
+    return f'<div onclick="{code}"></div>'
+
+
+def popup(address, features=""):
+    return script(f"window.open('{address}', '', '{features}')")
+
+
+def child_address(site, case):
+    return f"{site}/child?case={case}"
+
+
+ChildCase = collections.namedtuple("ChildCase", "opener size keeps_opener game_sees_cookie")
+# The size is the view's: a link asks for none and gets the default.
+CHILD_WINDOWS = {
+    "same-site-link": ChildCase(link(child_address(PORTAL, "same-site-link")), (800, 600),
+                                keeps_opener=False, game_sees_cookie=True),
+    "sized-popup": ChildCase(popup(child_address(PORTAL, "sized-popup"), "width=420,height=300"),
+                             (420, 300), keeps_opener=True, game_sees_cookie=True),
+    # Its cookie is the other host's own.
+    "other-host-popup": ChildCase(
+        popup(child_address(OTHER_HOST, "other-host-popup"), "width=360,height=240"), (360, 240),
+        keeps_opener=True, game_sees_cookie=False),
+}
+
+
+def child_page(request):
+    """A page that reports its view size and opener, then retitles itself;
+    it sets a cookie and closes when clicked."""
+    case = urllib.parse.parse_qs(urllib.parse.urlsplit(request.path).query)["case"][0]
+    request.send_response(200)
+    request.send_header("Content-Type", "text/html; charset=utf-8")
+    request.send_header("Set-Cookie", f"{case}=set; path=/")
+    request.end_headers()
+    request.wfile.write(f"""<!DOCTYPE html><title>{case}</title>
+<body style="margin:0;background:#c08040">
+<script>
+document.addEventListener("click", () => window.close());
+fetch(`/report?case={case}&width=${{innerWidth}}&height=${{innerHeight}}&opener=${{window.opener !== null}}`)
+  .then(() => {{ document.title = "{case} ready"; }});
+</script>""".encode())
+
+
+def empty_answer(request):
+    request.send_response(204)
+    request.end_headers()
+
+
+BROWSER_ENTRY = """[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec={command} %u
+MimeType={types};
+"""
+# Anything the program might hand the desktop, web or not, reaches the stand-in.
+BROWSER_TYPES = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/file",
+                 "text/html", "text/plain"]
+
+
+class NewWindowSession(Session):
+    def setUp(self):
+        super().setUp()
+        self.blocks = []
+        self.on_load = ""
+        self.portal.routes[GAME_PATH] = self.game_page
+        self.portal.routes["/child"] = child_page
+        self.portal.routes["/report"] = empty_answer
+
+    def game_page(self, request):
+        """The game's colour, a green strip where the view begins, and the
+        blocks to click, in a row below it."""
+        blocks = "".join(block.replace(">", f' style="{self.block_style(index)}">', 1)
+                         for index, block in enumerate(self.blocks))
+        request.send_response(200)
+        request.send_header("Content-Type", "text/html; charset=utf-8")
+        request.end_headers()
+        request.wfile.write(f"""<!DOCTYPE html><title>game</title>
+<body style="margin:0;background:#204060">
+<div style="position:absolute;left:48px;top:56px;width:200px;height:20px;background:#00ff00"></div>
+{blocks}<script>{self.on_load}</script>""".encode())
+
+    @staticmethod
+    def block_position(index):
+        return VIEW_ORIGIN[0] + 20 + index * 130, VIEW_ORIGIN[1] + 60
+
+    def block_style(self, index):
+        x, y = self.block_position(index)
+        return (f"position:absolute;display:block;left:{x}px;top:{y}px;width:{BLOCK_SIZE[0]}px;"
+                f"height:{BLOCK_SIZE[1]}px;background:#f0f0f0")
+
+    def reach_game(self):
+        main, box = self.reach_reminder()
+        self.see_game(main, box)
+        return main
+
+    def reach_reminder(self):
+        """The main window and the reminder box over it, once the game page is asked for."""
+        self.start_program()
+        main, box = self.launch()
+        self.wait_for_request(GAME_PATH)
+        return main, box
+
+    def see_game(self, main, box):
+        self.dismiss(box)
+        wait_for(lambda: not (w := self.window_named(box.name)) or not w.viewable,
+                 message="the reminder box to close")
+        self.client_top = self.find_client_top(main)
+
+    def find_client_top(self, main):
+        """The first row of the green strip: the top of the view once the game page shows."""
+        def find():
+            shot = self.screenshot()
+            return next((y for y in range(main.y, main.y + 200)
+                         if self.pixel(shot, main.x + STRIP_COLUMN, y) == GREEN), None)
+        return wait_for(find, timeout=20, message="the game page's green strip")
+
+    def click_block(self, main, index):
+        x, y = self.block_position(index)
+        self.click_at(main.x + x - VIEW_ORIGIN[0] + BLOCK_SIZE[0] // 2,
+                      self.client_top + y - VIEW_ORIGIN[1] + BLOCK_SIZE[1] // 2)
+
+    def children(self):
+        main = self.main_window()
+        return [w for w in self.viewable() if w.id != main.id]
+
+    def assert_game_unchanged(self, main, game_visits=1):
+        """The main window is where it was, as large, and shows the game page, loaded only
+        game_visits times."""
+        now = self.main_window()
+        self.assertEqual((now.x, now.y, now.width, now.height), (main.x, main.y, main.width, main.height))
+        self.assertEqual(self.pixel(self.screenshot(), main.x + STRIP_COLUMN, self.client_top), GREEN)
+        self.assertEqual(self.portal.count(GAME_PATH), game_visits)
+
+    def reports(self, case):
+        return [dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(path).query))
+                for path in self.portal.paths() if path.startswith(f"/report?case={case}&")]
+
+    def warnings(self, text):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            return [line for line in log if "WARNING" in line and text in line]
+
+    def refresh(self, visits):
+        self.press("F5")
+        self.wait_for_request(GAME_PATH, count=visits)
+        return self.portal.cookies_sent(GAME_PATH)[-1]
+
+
+class ChildWindowTest(NewWindowSession):
+    def test_same_site_links_and_scripted_pop_ups_open_child_windows_sharing_the_session(self):
+        self.blocks = [expected.opener for expected in CHILD_WINDOWS.values()]
+        main = self.reach_game()
+        for index, (case, expected) in enumerate(CHILD_WINDOWS.items()):
+            with self.subTest(case):
+                self.click_block(main, index)
+                child = wait_for(lambda: self.window_named(f"{case} ready"), timeout=30,
+                                 message=f"the {case} window with its page's title")
+                self.wait_for_request(child_address("", case))
+                report = self.reports(case)[-1]
+                self.assertEqual((int(report["width"]), int(report["height"])), expected.size)
+                self.assertEqual(report["opener"], str(expected.keeps_opener).lower())
+                self.assertEqual(child.width, expected.size[0])
+                self.assert_centred_on(child, main)
+                self.assert_wears_the_skin(child, child.height - expected.size[1])
+                self.assert_game_unchanged(main)
+
+                self.click_at(child.x + child.width // 2, child.y + child.height - 20)
+                wait_for(lambda: not self.window_named(f"{case} ready"),
+                         message=f"window.close() to close the {case} window")
+                self.assertIsNone(self.app.poll())
+                self.assert_game_unchanged(main)
+
+        cookies = self.refresh(visits=2).split("; ")
+        for case, expected in CHILD_WINDOWS.items():
+            self.assertEqual(f"{case}=set" in cookies, expected.game_sees_cookie, case)
+        self.close_and_expect_clean_end(main)
+
+    def test_a_pop_up_larger_than_the_screen_fits_on_it_with_its_title_bar(self):
+        self.blocks = [popup(child_address(PORTAL, "huge"), "width=5000,height=4000")]
+        main = self.reach_game()
+        self.click_block(main, 0)
+        child = wait_for(lambda: self.window_named("huge ready"), timeout=30,
+                         message="the huge window with its page's title")
+        screen_width, screen_height, _ = self.screenshot()
+        self.assertGreaterEqual(min(child.x, child.y), 0)
+        self.assertLessEqual(child.x + child.width, screen_width)
+        self.assertLessEqual(child.y + child.height, screen_height)
+        report = self.reports("huge")[-1]
+        self.assertEqual(int(report["width"]), child.width)
+        self.assert_wears_the_skin(child, child.height - int(report["height"]))
+
+        self.close_window(child.id)
+        wait_for(lambda: not self.window_named("huge ready"), message="the huge window to close")
+        self.assertIsNone(self.app.poll())
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+    def assert_centred_on(self, child, main):
+        self.assertLessEqual(abs((child.x + child.width / 2) - (main.x + main.width / 2)), 1)
+        self.assertLessEqual(abs((child.y + child.height / 2) - (main.y + main.height / 2)), 1)
+
+    def assert_wears_the_skin(self, child, title_bar_height):
+        """The child's title bar has the colours skin 4 gives the main window's."""
+        self.assertGreater(title_bar_height, 10)
+        skin = themes.load(GAME_SKIN)
+        fraction = 0.85
+        sample = self.pixel(self.screenshot(), child.x + 12,
+                            child.y + round(title_bar_height * fraction))
+        expected = [themes.gradient_at(skin[look]["background"], fraction)
+                    for look in ("title", "title:backdrop")]
+        self.assertTrue(any(close_enough(sample, colour, 16) for colour in expected),
+                        f"title bar {sample}, skin {GAME_SKIN} gives {expected}")
+
+
+class OutsideTest(NewWindowSession):
+    def setUp(self):
+        super().setUp()
+        self.record = os.path.join(self.directory, "browser-record")
+        self.install_stand_in_browser()
+        self.local_page = os.path.join(self.directory, "local.htm")
+        with open(self.local_page, "w") as page:
+            page.write("<title>local</title>")
+
+    def install_stand_in_browser(self):
+        """The desktop's default for web addresses and pages: it writes down what it gets."""
+        command = os.path.join(self.directory, "test-browser")
+        with open(command, "w") as out:
+            out.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+        os.chmod(command, 0o755)
+        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "test-browser.desktop"), "w") as entry:
+            entry.write(BROWSER_ENTRY.format(command=command, types=";".join(BROWSER_TYPES)))
+        os.makedirs(self.env["XDG_CONFIG_HOME"])
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\n")
+            defaults.writelines(f"{kind}=test-browser.desktop\n" for kind in BROWSER_TYPES)
+
+    def given_to_the_browser(self, address):
+        wait_for(lambda: address in self.browser_record(), message=f"the browser to be given {address}")
+
+    def refused(self, address):
+        wait_for(lambda: len(self.warnings("Refused a new window")) > self.refusals,
+                 message="the refusal in the log")
+        self.assertIn(address, self.warnings("Refused a new window")[-1])
+
+    def browser_record(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record) as record:
+            return record.read().splitlines()
+
+    def test_other_sites_go_to_the_browser_and_other_schemes_nowhere(self):
+        local = "file://" + self.local_page
+        # In click order: each outcome shows the clicks before it were handled.
+        cases = {
+            # WebKit stops a web page's links to local files before any window is asked for;
+            # what follows finds whether anything opened.
+            "a link to a file": (link(local), lambda: None),
+            "a pop-up of a file": (popup(local), lambda: self.refused(local)),
+            "a link to another site": (link(OUTSIDE), lambda: self.given_to_the_browser(OUTSIDE)),
+            "a link to another host name of the portal's machine":
+                (link(OTHER_HOST_PAGE), lambda: self.given_to_the_browser(OTHER_HOST_PAGE)),
+        }
+        self.blocks = [opener for opener, _ in cases.values()]
+        main = self.reach_game()
+        for index, (case, (_, outcome)) in enumerate(cases.items()):
+            with self.subTest(case):
+                self.refusals = len(self.warnings("Refused a new window"))
+                self.click_block(main, index)
+                outcome()
+        # Anything launched late would show by now.
+        time.sleep(1)
+        self.assertEqual(self.browser_record(), [OUTSIDE, OTHER_HOST_PAGE])
+        self.assertEqual(self.children(), [])
+        self.assertEqual(self.portal.paths(), [GAME_PATH])
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+
+class FloodTest(NewWindowSession):
+    FLOOD = 50
+    CAP = 4
+
+    def setUp(self):
+        super().setUp()
+        self.on_load = (f"for (let i = 0; i < {self.FLOOD}; i++) "
+                        f"window.open('/child?case=flood-' + i, '', 'width=300,height=200');")
+
+    def flood_windows(self):
+        return [w for w in self.children() if w.name.startswith("flood-")]
+
+    def wait_for_the_cap(self, refusals):
+        refused = lambda: len(self.warnings("windows are open already"))
+        wait_for(lambda: len(self.flood_windows()) == self.CAP and
+                 all(w.name.endswith(" ready") for w in self.flood_windows()) and
+                 refused() >= refusals,
+                 timeout=60, message=f"{self.CAP} flood windows and {refusals} refusals")
+        self.assertEqual(refused(), refusals)
+
+    def test_a_page_opening_fifty_windows_gets_four_and_the_program_stays_responsive(self):
+        # The page floods as it loads, while the reminder box is still up: what it opened
+        # is the player's to close all the same.
+        main, box = self.reach_reminder()
+        self.wait_for_the_cap(refusals=self.FLOOD - self.CAP)
+        time.sleep(1)
+        self.assertEqual(len(self.flood_windows()), self.CAP)
+        self.assertEqual(sorted(p for p in self.portal.paths() if p.startswith("/child")),
+                         sorted(child_address("", f"flood-{i}") for i in range(self.CAP)))
+        for window in self.flood_windows():
+            self.close_window(window.id)
+        wait_for(lambda: not self.flood_windows(), message="the flood windows to close")
+        self.assertTrue(self.window_named(box.name).viewable)
+        self.assertIsNone(self.app.poll())
+        self.see_game(main, box)
+
+        # Room was made: a reload opens four again.
+        self.refresh(visits=2)
+        self.wait_for_the_cap(refusals=2 * (self.FLOOD - self.CAP))
+        # With four open, a reload opens none, and the game still reloads.
+        self.refresh(visits=3)
+        self.wait_for_the_cap(refusals=3 * self.FLOOD - 2 * self.CAP)
+        self.assertEqual(len(self.flood_windows()), self.CAP)
+        self.assert_game_unchanged(main, game_visits=3)
+        # The main window closes with them open, and takes them along.
+        self.close_and_expect_clean_end(main)
+
+if __name__ == "__main__":
+    unittest.main()
