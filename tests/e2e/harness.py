@@ -303,8 +303,16 @@ class Session(unittest.TestCase):
         return self.run_tool("xdotool", *args)
 
     def click_at(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move_pointer(x, y)
         self.xdotool("click", str(button))
+
+    def move_pointer(self, x, y):
+        # `mousemove --sync` waits for the pointer to move, and so for its own
+        # time limit when the pointer already rests there.
+        location = dict(line.split("=", 1) for line in
+                        self.xdotool("getmouselocation", "--shell").split())
+        if (int(location["X"]), int(location["Y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", str(x), str(y))
 
     def press(self, key, window=None):
         if window:

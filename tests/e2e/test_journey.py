@@ -96,7 +96,7 @@ class JourneyTest(Session):
         self.dismiss_reminder()
         self.wait_for_request(GAME_PATH)
         time.sleep(1)
-        self.xdotool("mousemove", "--sync", str(main.x + 500), str(main.y + 300))
+        self.move_pointer(main.x + 500, main.y + 300)
         for _ in range(5):
             self.xdotool("click", "5")
         time.sleep(1)
