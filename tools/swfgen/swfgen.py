@@ -98,10 +98,18 @@ def rect(x_min, x_max, y_min, y_max):
     return bits.bytes()
 
 
-def translation(x, y):
-    """MATRIX with no scale or rotation: NTranslateBits UB5, TranslateX/Y SB."""
+def translation(x, y, scale=None):
+    """MATRIX with no rotation: with a scale (x, y), HasScale 1, NScaleBits
+    UB5 and ScaleX/Y FB (16.16); then HasRotate 0, NTranslateBits UB5 and
+    TranslateX/Y SB."""
     bits = Bits()
-    bits.unsigned(0, 1)  # HasScale
+    bits.unsigned(1 if scale else 0, 1)  # HasScale
+    if scale:
+        scales = [round(factor * (1 << 16)) for factor in scale]
+        width = signed_width(*scales)
+        bits.unsigned(width, 5)
+        for value in scales:
+            bits.signed(value, width)
     bits.unsigned(0, 1)  # HasRotate
     width = signed_width(x, y)
     bits.unsigned(width, 5)
@@ -118,17 +126,26 @@ def tag(code, body=b""):
 
 
 def shape(shape_id, colour, points):
-    """DefineShape: one polygon filled with one solid colour.
+    """DefineShape: one polygon filled with one solid colour."""
+    return polygon(DEFINE_SHAPE, shape_id, solid_fill(colour), points)
 
-    SHAPEWITHSTYLE: a FILLSTYLEARRAY with one solid fill (type 0x00, RGB), no
-    line styles, then shape records: a StyleChangeRecord moving to the first
-    point with FillStyle1 = 1, a StraightEdgeRecord per side and an
-    EndShapeRecord.
+
+def solid_fill(colour):
+    """FILLSTYLE: type 0x00 and the colour (RGB, or RGBA from DefineShape3 on)."""
+    return bytes([0x00, *colour])
+
+
+def polygon(code, shape_id, fill, points):
+    """A DefineShape-family tag: one polygon with one fill style.
+
+    SHAPEWITHSTYLE: a FILLSTYLEARRAY holding fill, no line styles, then shape
+    records: a StyleChangeRecord moving to the first point with FillStyle1 =
+    1, a StraightEdgeRecord per side and an EndShapeRecord.
     """
     xs = [x for x, _ in points]
     ys = [y for _, y in points]
     body = struct.pack("<H", shape_id) + rect(min(xs), max(xs), min(ys), max(ys))
-    body += bytes([1, 0x00, *colour, 0])  # fills: 1 solid; lines: 0
+    body += bytes([1]) + fill + bytes([0])  # fills: 1; lines: 0
     bits = Bits()
     bits.unsigned(1, 4)  # NumFillBits
     bits.unsigned(0, 4)  # NumLineBits
@@ -152,7 +169,7 @@ def shape(shape_id, colour, points):
         bits.signed(dx, width)
         bits.signed(dy, width)
     bits.unsigned(0, 6)  # EndShapeRecord
-    return tag(DEFINE_SHAPE, body + bits.bytes())
+    return tag(code, body + bits.bytes())
 
 
 def sky(shape_id, colour):
@@ -259,11 +276,12 @@ def movie():
     return swf(b"".join(tags), frame_count=2 * LAP_FRAMES)
 
 
-def swf(tags, frame_count):
+def swf(tags, frame_count, size=(WIDTH, HEIGHT), rate=FRAME_RATE):
     """Header: "FWS", version UI8, FileLength UI32 (whole file), FrameSize
-    RECT, FrameRate UI16 (8.8 fixed point), FrameCount UI16; then the tags."""
-    rest = rect(0, WIDTH * TWIPS, 0, HEIGHT * TWIPS) + struct.pack("<HH", FRAME_RATE << 8,
-                                                                    frame_count) + tags
+    RECT (size in pixels), FrameRate UI16 (8.8 fixed point), FrameCount
+    UI16; then the tags."""
+    width, height = size
+    rest = rect(0, width * TWIPS, 0, height * TWIPS) + struct.pack("<HH", rate << 8, frame_count) + tags
     return b"FWS" + bytes([10]) + struct.pack("<I", 8 + len(rest)) + rest
 
 
