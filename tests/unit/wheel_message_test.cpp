@@ -23,8 +23,7 @@ TEST_P(WheelDeltaTest, MatchesTheWindowsWheelMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Turns, WheelDeltaTest,
     ::testing::Values(TurnCase{"NotchAway", -1, 120}, TurnCase{"NotchToward", 1, -120},
-                      TurnCase{"SmoothHalfToward", 0.5, -60},
-                      TurnCase{"SmoothTwoAway", -2, 240},
+                      TurnCase{"SmoothHalfToward", 0.5, -60}, TurnCase{"SmoothTwoAway", -2, 240},
                       TurnCase{"SlightestTowardStillCounts", 0.001, -1},
                       TurnCase{"SlightestAwayStillCounts", -0.001, 1},
                       TurnCase{"SidewaysOnly", 0, std::nullopt},
