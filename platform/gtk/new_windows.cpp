@@ -199,6 +199,21 @@ void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, NewWindowOpener 
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 }
 
+// An empty window its opener fills may go on to web addresses only.
+gboolean OnChildDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                             WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = uri ? uri : "";
+  if (posix::MayShowInChildWindow(address)) return FALSE;
+  g_warning("Refused to show %s in a new window: only http and https addresses open.",
+            Logged(address.c_str()).c_str());
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 // Related to its opener: the same web process, session, settings and
 // scripts, so the opener may script it and sign-in flows find the game's
 // logins.
@@ -206,12 +221,15 @@ GtkWidget* NewChildView(WebKitWebView* opener, NewWindowOpener openedBy,
                         const SharedNewWindows& windows) {
   GtkWidget* view = webkit_web_view_new_with_related_view(opener);
   Share(WEBKIT_WEB_VIEW(view), windows);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnChildDecidePolicy), nullptr);
   PutInNewWindow(WEBKIT_WEB_VIEW(view), opener, openedBy, windows);
   return view;
 }
 
 GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
-  const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // window.open('') asks for no address at all.
+  const char* address = uri ? uri : "";
   const SharedNewWindows& windows = SharedBy(opener);
   const NewWindowOpener openedBy = OpenerOf(action);
   switch (posix::ChooseNewWindow(address, openedBy, SameSiteAsGame(address, *windows))) {

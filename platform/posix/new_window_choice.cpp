@@ -17,13 +17,20 @@ bool IsWebAddress(const std::string& address) {
   return scheme == "http" || scheme == "https";
 }
 
+bool IsEmptyPage(const std::string& address) { return address.empty() || address == "about:blank"; }
+
 }  // namespace
 
 NewWindowChoice ChooseNewWindow(const std::string& address, NewWindowOpener opener,
                                 bool sameSiteAsGame) {
+  if (opener == NewWindowOpener::Page && IsEmptyPage(address)) return NewWindowChoice::ChildWindow;
   if (!IsWebAddress(address)) return NewWindowChoice::Refuse;
   if (opener == NewWindowOpener::Link && !sameSiteAsGame) return NewWindowChoice::DefaultBrowser;
   return NewWindowChoice::ChildWindow;
+}
+
+bool MayShowInChildWindow(const std::string& address) {
+  return IsWebAddress(address) || IsEmptyPage(address);
 }
 
 }  // namespace quorvane::platform::posix

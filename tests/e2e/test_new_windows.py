@@ -48,6 +48,11 @@ CHILD_WINDOWS = {
                                 keeps_opener=False, game_sees_cookie=True),
     "sized-popup": ChildCase(popup(child_address(PORTAL, "sized-popup"), "width=420,height=300"),
                              (420, 300), keeps_opener=True, game_sees_cookie=True),
+    # Opened empty, then sent to its page, as payment flows do.
+    "filled-popup": ChildCase(
+        script("window.open('', '', 'width=380,height=260').location = "
+               f"'{child_address(PORTAL, 'filled-popup')}'"), (380, 260),
+        keeps_opener=True, game_sees_cookie=True),
     # Its cookie is the other host's own.
     "other-host-popup": ChildCase(
         popup(child_address(OTHER_HOST, "other-host-popup"), "width=360,height=240"), (360, 240),

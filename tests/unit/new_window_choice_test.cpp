@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace quorvane::testing {
 namespace {
 
 using platform::posix::ChooseNewWindow;
+using platform::posix::MayShowInChildWindow;
 using platform::posix::NewWindowChoice;
 using platform::posix::NewWindowOpener;
 
@@ -56,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NewWindowChoice::Refuse},
         NewWindowCase{"InlineData", "data:text/html,<p>hi", NewWindowOpener::Page, kOtherSite,
                       NewWindowChoice::Refuse},
-        NewWindowCase{"BlankPage", "about:blank", NewWindowOpener::Page, kOtherSite,
+        NewWindowCase{"EmptyPopUpToFill", "about:blank", NewWindowOpener::Page, kOtherSite,
+                      NewWindowChoice::ChildWindow},
+        NewWindowCase{"EmptyPopUpWithoutAddress", "", NewWindowOpener::Page, kOtherSite,
+                      NewWindowChoice::ChildWindow},
+        NewWindowCase{"LinkToAnEmptyPage", "about:blank", NewWindowOpener::Link, kOtherSite,
                       NewWindowChoice::Refuse},
         NewWindowCase{"Mail", "mailto:player@portal.example", NewWindowOpener::Link, kOtherSite,
                       NewWindowChoice::Refuse},
@@ -64,8 +70,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NewWindowOpener::Link, kSameSite, NewWindowChoice::Refuse},
         NewWindowCase{"NoScheme", "portal.example/help", NewWindowOpener::Link, kOtherSite,
                       NewWindowChoice::Refuse},
-        NewWindowCase{"Nothing", "", NewWindowOpener::Page, kOtherSite, NewWindowChoice::Refuse}),
+        NewWindowCase{"LinkToNothing", "", NewWindowOpener::Link, kOtherSite,
+                      NewWindowChoice::Refuse}),
     [](const ::testing::TestParamInfo<NewWindowCase>& test) { return test.param.name; });
+
+// What a window of the program may go on to show, once open.
+TEST(MayShowInChildWindowTest, ShowsWebAddressesAndTheEmptyPageItOpenedWith) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://pay.invalid/order", true},
+      {"HTTP://127.0.0.1/login", true},
+      {"about:blank", true},
+      {"", true},
+      {"file:///etc/passwd", false},
+      {"data:text/html,<p>hi", false},
+      {"about:config", false},
+      {"ftp://files.invalid/", false},
+  };
+  for (const auto& [address, shown] : cases) {
+    EXPECT_EQ(MayShowInChildWindow(address), shown) << '"' << address << '"';
+  }
+}
 
 }  // namespace
 }  // namespace quorvane::testing
