@@ -7,20 +7,21 @@ report to the portal once all are drawn:
 GET /movie-ready?name=<page>&context=<kinds of the players' canvases>.
 """
 import os
+import shutil
 import string
 import sys
+import tempfile
 import urllib.parse
 
 from chromium_reference import page_player, serve_player
-from harness import GAME_PATH, PROGRAM
+from harness import GAME_PATH
+from test_flash import BUILT_RUFFLE, FlashSession
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The movies' makers, for the suites that import them.
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "swfgen"))
 
 TEMPLATE = os.path.join(HERE, "movie_pages", "movie.htm")
-# Where the build put the player files for the program it made.
-BUILT_RUFFLE = os.path.join(os.path.dirname(PROGRAM), "..", "share", "quorvane-desktop", "ruffle")
 CHROMIUM_PAGE = "/chromium/movie.htm"
 CHROMIUM_PLAYER = "/chromium/player/"
 # The program's view shows the page from (48, 56) on, as wide as its window.
@@ -87,6 +88,16 @@ class MoviePages:
                 if query["name"][0] == page:
                     found.append(query["context"][0].split(","))
         return found
+
+
+class MovieSession(FlashSession):
+    """The program with a portal that serves the movies a suite adds to self.movies."""
+
+    def setUp(self):
+        self.pages = tempfile.mkdtemp(prefix="quorvane-movies-")
+        self.addCleanup(shutil.rmtree, self.pages, True)
+        super().setUp()
+        self.movies = MoviePages(self.portal, self.pages)
 
 
 def page_name(names):

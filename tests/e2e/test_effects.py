@@ -8,15 +8,12 @@ plain twin, the same movie without its effect, shows in Chromium that the
 comparison would see the effect go missing.
 """
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 
 from chromium_reference import Chromium
 from harness import PORT, wait_for
-from movies import CHROMIUM_PAGE, VIEW_ORIGIN, MoviePages
-from test_flash import FlashSession
+from movies import CHROMIUM_PAGE, VIEW_ORIGIN, MovieSession
 
 import effects  # from tools/swfgen, on the path through movies
 
@@ -87,12 +84,9 @@ def settled(take, message):
     return pictures[-1]
 
 
-class EffectsTest(FlashSession):
+class EffectsTest(MovieSession):
     def setUp(self):
-        self.pages = tempfile.mkdtemp(prefix="quorvane-effects-")
-        self.addCleanup(shutil.rmtree, self.pages, True)
         super().setUp()
-        self.movies = MoviePages(self.portal, self.pages)
         for name in CASES:
             self.movies.add(name, effects.movie(name), effects.SIZE)
             self.movies.add(plain(name), effects.movie(name, with_effect=False), effects.SIZE)

@@ -7,9 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import GAME_PATH, Session, wait_for
-
-REMINDER_TITLE = "Tobrin提示您："
+from harness import GAME_PATH, REMINDER_TITLE, Session, wait_for
 
 
 def empty_file(path):
@@ -32,19 +30,9 @@ class FaultTest(Session):
     def engine(self):
         return os.path.join(self.directory, "SkinH_EL.dll")
 
-    def launch(self):
-        """Clicks the launch button; returns the main window and the reminder box once both show."""
-        loading = self.loading_window()
-        self.click_at(loading.x + 280, loading.y + 80)
-        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
-                        message="the main window")
-        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
-        return main, box
-
     def dismiss_and_close(self, main, box):
         """Dismisses the reminder, closes the main window and asserts a clean end."""
-        self.xdotool("windowfocus", "--sync", box.id)
-        self.press("Return")
+        self.dismiss(box)
         helpers = self.descendants()
         self.close_window(main.id)
         self.assert_ends_cleanly(helpers)

@@ -15,7 +15,6 @@ PROBE_PAGES = os.path.join(HERE, "flash_pages")
 # Where the build put the player files for the program it made.
 BUILT_RUFFLE = os.path.join(os.path.dirname(PROGRAM), "..", "share", "quorvane-desktop", "ruffle")
 SCHEME = "quorvane-ruffle://player/"
-REMINDER_TITLE = "Tobrin提示您："
 
 # The demo game's colours (tools/swfgen/swfgen.py).
 BLUE_SKY, GREEN_SKY, STAR = (0x1E, 0x5A, 0xA0), (0x2E, 0x9E, 0x44), (0xFF, 0xD8, 0x4A)
@@ -46,13 +45,8 @@ class FlashSession(Session):
 
     def reach_game_page(self):
         self.start_program()
-        loading = self.loading_window()
-        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
-        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
-                        message="the main window")
-        box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
-        self.xdotool("windowfocus", "--sync", box.id)
-        self.press("Return")
+        main, box = self.launch()
+        self.dismiss(box)
         self.wait_for_request(GAME_PATH)
         return main
 

@@ -2,10 +2,9 @@
 import time
 import unittest
 
-from harness import GAME_PATH, MAIN_CAPTION, Session, close_enough, wait_for
+from harness import GAME_PATH, MAIN_CAPTION, REMINDER_TITLE, Session, close_enough, wait_for
 import themes
 
-REMINDER_TITLE = "Tobrin提示您："
 GREEN = (0, 255, 0)
 
 

@@ -4,25 +4,19 @@ The movie (tools/swfgen/saves.py) adds one to a count kept in a
 SharedObject each time it starts and reports the new count to the portal.
 """
 import os
-import shutil
 import signal
-import tempfile
 import time
 import unittest
 
 from harness import Session, wait_for
-from movies import MoviePages
-from test_flash import FlashSession
+from movies import MovieSession
 
 import saves  # from tools/swfgen, on the path through movies
 
 
-class SharedObjectTest(FlashSession):
+class SharedObjectTest(MovieSession):
     def setUp(self):
-        self.pages = tempfile.mkdtemp(prefix="quorvane-saves-")
-        self.addCleanup(shutil.rmtree, self.pages, True)
         super().setUp()
-        self.movies = MoviePages(self.portal, self.pages)
         self.movies.add("starts", saves.start_counter(), saves.SIZE)
         self.movies.show("starts")
 

@@ -6,13 +6,9 @@ own tone. A recording of the sink's monitor tells the two tones apart.
 Reaching the game page takes a click on the launch button and Return on the
 reminder box, neither of them in the game view.
 """
-import shutil
-import tempfile
-
 from harness import wait_for
-from movies import MoviePages
+from movies import MovieSession
 from pulse import SoundServer, level, tone_level
-from test_flash import FlashSession
 
 import sounds  # from tools/swfgen, on the path through movies
 
@@ -23,15 +19,12 @@ LOUD, QUIET = 2000, 50
 LISTEN_SECONDS = 0.5
 
 
-class SoundTest(FlashSession):
+class SoundTest(MovieSession):
     def setUp(self):
-        self.pages = tempfile.mkdtemp(prefix="quorvane-sound-")
-        self.addCleanup(shutil.rmtree, self.pages, True)
         super().setUp()
         self.sound = SoundServer(self.directory)
         self.addCleanup(self.sound.close)
         self.env.update(self.sound.env)
-        self.movies = MoviePages(self.portal, self.pages)
         self.movies.add("event sound", sounds.event_sound(), sounds.SIZE)
         self.movies.add("stream sound", sounds.stream_sound(), sounds.SIZE)
 

@@ -2,10 +2,9 @@
 import time
 import unittest
 
-from harness import GAME_PATH, MAIN_CAPTION, close_enough
+from harness import GAME_PATH, MAIN_CAPTION, REMINDER_TITLE, close_enough
 from wine_session import WineSession, skin_title_colours, wait_for
 
-REMINDER_TITLE = "Tobrin提示您："
 GAME_VIEW_SKIN = 4
 
 
