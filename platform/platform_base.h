@@ -125,7 +125,9 @@ class PlatformBase : public Platform {
     }
     return false;
   }
+  // The backend hears of the quit once, however many closes follow.
   void RequestQuit() {
+    if (quitRequested_) return;
     quitRequested_ = true;
     QuitRequestedImpl();
   }

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,8 @@ namespace {
 
 constexpr char kApplicationName[] = "quorvane-desktop";
 constexpr std::chrono::milliseconds kTeardownGrace{1500};
+// Tells a stalled teardown from a clean end in the exit status.
+constexpr int kTeardownStalledExitCode = 3;
 
 // Sizes that keep every window pixel-exact whatever skin is attached: no
 // shadows or margins around client-side decorations, and a bar that fills its
@@ -95,11 +99,14 @@ GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label
 // The player asked to leave: a teardown that stalls in a library (a web
 // process that does not answer, say) must not keep the program alive. Saved
 // data lives in WebKit's own processes, which finish their writes when the
-// program's connection goes.
+// program's connection goes. The main thread may be the one that is stuck,
+// so the warning goes out with a plain write.
 void EndWithinGraceTime() {
   std::thread([] {
     std::this_thread::sleep_for(kTeardownGrace);
-    std::_Exit(0);
+    constexpr char kWarning[] = "quorvane-desktop: teardown stalled; ending the program\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kWarning, sizeof kWarning - 1);
+    std::_Exit(kTeardownStalledExitCode);
   }).detach();
 }
 
@@ -157,6 +164,9 @@ bool GtkPlatform::CreateWindowImpl(Window& window) {
   }
   gtk_widget_set_size_request(client, layout.bounds.width, layout.bounds.height - titleBarHeight);
   gtk_widget_show(client);
+  // The title bar's own close button raises this without passing the event
+  // handler, as does any other close GTK makes itself.
+  g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkPlatform::OnDeleteEvent), this);
   // Realized now: the program asks for the window's handle before it shows.
   gtk_widget_realize(widget);
 
@@ -361,21 +371,23 @@ void GtkPlatform::DispatchEvent(GdkEvent* event, gpointer self) {
   // Seen before GTK's own dispatch, which drops a close request for a window
   // outside a modal dialog's grab: the main window must close even while the
   // reminder is up.
-  auto* platform = static_cast<GtkPlatform*>(self);
   if (event->type == GDK_DELETE) {
     gpointer owner = nullptr;
     gdk_window_get_user_data(event->any.window, &owner);
-    if (platform->CloseByUser(HandleOf(static_cast<GtkWidget*>(owner)))) return;
+    if (OnDeleteEvent(static_cast<GtkWidget*>(owner), event, self)) return;
   }
   gtk_main_do_event(event);
+}
+
+gboolean GtkPlatform::OnDeleteEvent(GtkWidget* window, GdkEvent* /*event*/, gpointer self) {
+  return static_cast<GtkPlatform*>(self)->CloseByUser(HandleOf(window)) ? TRUE : FALSE;
 }
 
 void GtkPlatform::QuitRequestedImpl() {
   // The hidden window leaves the screen now, not once teardown is done.
   gdk_display_flush(gdk_display_get_default());
   if (openDialog_) gtk_dialog_response(GTK_DIALOG(openDialog_), GTK_RESPONSE_DELETE_EVENT);
-  if (!ending_) EndWithinGraceTime();
-  ending_ = true;
+  EndWithinGraceTime();
 }
 
 void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {

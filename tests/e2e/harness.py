@@ -24,6 +24,8 @@ PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 GAME_PATH = "/flash/91800.htm"
 REMINDER_TITLE = "Tobrin提示您："
 NOBODY = 65534
+TITLE_BAR_ROWS = 44
+CLOSE_BUTTON_COLUMNS = 44  # the close button is the rightmost, and narrower than this
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
 
@@ -128,6 +130,7 @@ class Session(unittest.TestCase):
         self.addCleanup(self.portal.server_close)
         self.addCleanup(self.portal.shutdown)
         self.app = None
+        self.window_manager = False
 
     def tearDown(self):
         if self.app and self.failed():
@@ -160,6 +163,18 @@ class Session(unittest.TestCase):
         self.env = program_env(display, HOME=home, XDG_CACHE_HOME=os.path.join(home, ".cache"),
                                XDG_DATA_HOME=os.path.join(home, ".local/share"),
                                XDG_CONFIG_HOME=os.path.join(home, ".config"))
+
+    def start_window_manager(self):
+        """Openbox on the display, as on a player's desktop; returns once it manages windows."""
+        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id #" in self.run_tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 message="openbox to manage the display")
+        self.window_manager = True
+
+    def keep_cores_busy(self, count=2):
+        """Processes that spin for the rest of the test, as other work on a player's machine."""
+        for _ in range(count):
+            self.spawn(["sh", "-c", "while :; do :; done"])
 
     def spawn(self, args, **kwargs):
         process = subprocess.Popen(args, env=self.env, **kwargs)
@@ -239,7 +254,8 @@ class Session(unittest.TestCase):
     # -- windows ---------------------------------------------------------
     def toplevels(self):
         """The program's top-level windows, mapped or not."""
-        out = self.run_tool("xwininfo", "-root", "-children")
+        # A window manager puts each window inside a frame of its own.
+        out = self.run_tool("xwininfo", "-root", "-tree" if self.window_manager else "-children")
         windows = []
         for match in re.finditer(r"^\s+(0x[0-9a-f]+) (.*?): \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out, re.M):
             wid = match.group(1)
@@ -321,7 +337,58 @@ class Session(unittest.TestCase):
             self.xdotool("key", key)
 
     def close_window(self, wid):
+        """A close request sent straight to the window, as a window manager sends it."""
         subprocess.run([X11_HELPER, "close", wid], env=self.env, check=True)
+
+    def close_button_centre(self, main):
+        """The middle of what the title bar draws at its right end: every
+        pixel there that differs from the bar's own colour in its row."""
+        shot = self.screenshot()
+        left = main.x + main.width - CLOSE_BUTTON_COLUMNS
+        drawn = [(x, y) for y in range(main.y, main.y + TITLE_BAR_ROWS)
+                 for x in range(left, main.x + main.width)
+                 if sum(abs(a - b) for a, b in zip(self.pixel(shot, x, y), self.pixel(shot, left, y))) > 60]
+        self.assertGreater(len(drawn), 20, "the title bar draws a close button at its right end")
+        xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+    def click_close_button(self, main):
+        self.click_at(*self.close_button_centre(main))
+
+    def close_by_window_manager(self, main):
+        subprocess.run(["wmctrl", "-i", "-c", main.id], env=self.env, check=True)
+
+    def press_alt_f4(self, main):
+        self.xdotool("windowactivate", "--sync", main.id)
+        self.press("alt+F4")
+
+    def close_paths(self):
+        """(name, close(window)) for every way a player closes a window on this display."""
+        paths = [("title bar button", self.click_close_button),
+                 ("close request", lambda window: self.close_window(window.id))]
+        if self.window_manager:
+            paths += [("wmctrl -c", self.close_by_window_manager), ("Alt+F4", self.press_alt_f4)]
+        return paths
+
+    def assert_closes_cleanly(self, main, close, limit=2.0):
+        """close() ends the program at once: exit code 0 within limit seconds,
+        the main window gone, no helper process left and no stalled teardown."""
+        helpers = self.descendants()
+        close()
+        try:
+            code = self.app.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            left = self.window_named(main.name)
+            self.app.kill()
+            self.app.wait()
+            self.fail(f"the program still runs {limit} s after the close; main window now {left}")
+        self.assertEqual(code, 0)
+        self.assertFalse((w := self.window_named(main.name)) and w.viewable, "the main window stays on screen")
+        self.log.flush()
+        with open(self.log.name, errors="replace") as log:
+            self.assertNotIn("teardown stalled", log.read())
+        wait_for(lambda: not any(process_state(pid) not in (None, "Z") for pid in helpers),
+                 timeout=10, message=f"helper processes {helpers} to end")
 
     # -- pixels ----------------------------------------------------------
     def screenshot(self, path=None):

@@ -2,8 +2,10 @@
 a player's day goes: starts ended by the session, other programs coming and
 going, some of them holding F5, and journeys to the game that end with a
 close. The program runs as on a desktop, with a session bus and the
-accessibility bridge. QUORVANE_SOAK_ROUNDS sets how many rounds and
-QUORVANE_SOAK_SEED their order; scripts/soak-close runs many."""
+accessibility bridge; on an idle machine, and on a busy one (two processes
+spinning on the cores) with and without a window manager.
+QUORVANE_SOAK_ROUNDS sets how many rounds and QUORVANE_SOAK_SEED their order;
+scripts/soak-close runs many."""
 import os
 import random
 import signal
@@ -105,25 +107,30 @@ class CloseSoakTest(Session):
         # The close comes in the middle of the reload as often as after it.
         if not holder and self.random.random() < 0.5:
             self.wait_for_request(GAME_PATH, count=visits + 2)
-        self.close_window(main.id)
-        closed = time.monotonic()
-        try:
-            code = self.app.wait(timeout=CLOSE_LIMIT)
-        except subprocess.TimeoutExpired:
-            self.fail(f"the program still runs {CLOSE_LIMIT} s after its main window was closed; "
-                      f"main window now {self.window_named(main.name)}")
-        self.assertEqual(code, 0)
-        wait_for(lambda: not self.programs_left(),
-                 timeout=max(0.1, CLOSE_LIMIT - (time.monotonic() - closed)) + 3,
-                 message="the program's processes to end")
+        name, close = self.random.choice(self.close_paths())
+        with self.subTest(close=name):
+            self.assert_closes_cleanly(main, lambda: close(main), limit=CLOSE_LIMIT)
+        wait_for(lambda: not self.programs_left(), timeout=3, message="the program's processes to end")
         self.end(other)
 
-    def test_every_close_ends_the_program(self):
+    def soak(self):
         for round_number in range(ROUNDS):
             with self.subTest(round=round_number):
                 for _ in range(self.random.randrange(1, 3)):
                     self.start_ended_by_the_session()
                 self.journey_ended_by_a_close()
+
+    def test_on_an_idle_machine(self):
+        self.soak()
+
+    def test_on_a_busy_machine(self):
+        self.keep_cores_busy()
+        self.soak()
+
+    def test_on_a_busy_machine_under_a_window_manager(self):
+        self.start_window_manager()
+        self.keep_cores_busy()
+        self.soak()
 
 
 if __name__ == "__main__":
