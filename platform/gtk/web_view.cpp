@@ -5,6 +5,7 @@
 
 #include "platform/gtk/game_view.h"
 #include "platform/gtk/new_windows.h"
+#include "platform/gtk/portal_outage.h"
 #include "platform/gtk/web_view_module.h"
 
 #define QUORVANE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -15,7 +16,7 @@ QUORVANE_EXPORT GtkWidget* quorvane_web_view_new() {
 
 QUORVANE_EXPORT void quorvane_web_view_load(GtkWidget* view, const char* address) {
   quorvane::platform::gtk::RememberGameAddress(WEBKIT_WEB_VIEW(view), address);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+  quorvane::platform::gtk::LoadGamePage(WEBKIT_WEB_VIEW(view), address);
 }
 
 // The loader calls these through the module's function types.

@@ -1,0 +1,168 @@
+"""A portal that cannot be reached: the game view shows the program's own page
+in the visible part, in the skin's colours, asks again by itself until the
+portal answers and still takes F5; a portal's error page shows as sent."""
+import socket
+import threading
+import time
+import unittest
+
+from harness import GAME_PATH, PORT, REMINDER_TITLE, Portal, Session, close_enough, wait_for
+import themes
+
+GAME_VIEW_SKIN = 4
+BACKGROUND = themes.load(GAME_VIEW_SKIN)["window"]["background"][0]
+TEXT = themes.load(GAME_VIEW_SKIN)["label"]["text"][0]
+GAME_BACKGROUND = (0x20, 0x40, 0x60)  # the test game page's own
+
+
+class RefusingPortal:
+    """The portal's address with a server that reads each request and drops
+    the connection unanswered, so every request of the program is counted."""
+
+    def __init__(self):
+        self.requests = []
+        self.listener = socket.create_server(("127.0.0.1", PORT))
+        self.listener.settimeout(0.2)
+        self.running = True
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while self.running:
+            try:
+                connection, _ = self.listener.accept()
+            except (socket.timeout, OSError):
+                continue
+            threading.Thread(target=self.drop, args=(connection,), daemon=True).start()
+
+    def drop(self, connection):
+        # A connection opened ahead of need may carry no request.
+        connection.settimeout(2)
+        try:
+            if connection.recv(4096).startswith(b"GET " + GAME_PATH.encode()):
+                self.requests.append(time.monotonic())
+        except OSError:
+            pass
+        connection.close()
+
+    def close(self):
+        self.running = False
+        self.thread.join()
+        self.listener.close()
+
+
+class PortalDownTest(Session):
+    def portal_goes_away(self):
+        self.portal.shutdown()
+        self.portal.server_close()
+
+    def portal_comes_back(self):
+        self.portal = Portal(self.pages)
+        self.addCleanup(self.portal.server_close)
+        self.addCleanup(self.portal.shutdown)
+
+    def refusing_portal(self):
+        self.portal_goes_away()
+        refusing = RefusingPortal()
+        self.addCleanup(refusing.close)
+        return refusing
+
+    def reach_main_window(self):
+        self.start_program()
+        main, box = self.launch()
+        self.dismiss(box)
+        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
+                 message="the reminder box to close")
+        return main
+
+    def outage_page(self, main, name):
+        """Waits for the program's page to fill the client area; returns its
+        bounds on screen and where its text lies."""
+        def painted():
+            shot = self.screenshot()
+            column = main.x + 20
+            rows = [y for y in range(main.y, main.y + main.height)
+                    if close_enough(self.pixel(shot, column, y), BACKGROUND, 2)]
+            return rows and rows[-1] - rows[0] > 400 and (shot, rows)
+        shot, rows = wait_for(painted, timeout=15, message="the program's page")
+        self.screenshot(f"/tmp/quorvane-e2e-portal-down-{name}.png")
+        top, bottom = rows[0], rows[-1]
+        row = top + 10
+        columns = [x for x in range(main.x, main.x + main.width)
+                   if close_enough(self.pixel(shot, x, row), BACKGROUND, 2)]
+        left, right = columns[0], columns[-1]
+        text = [(x, y) for y in range(top, bottom + 1, 2) for x in range(left, right + 1, 2)
+                if not close_enough(self.pixel(shot, x, y), BACKGROUND, 24)]
+        inked = [p for p in text if close_enough(self.pixel(shot, *p), TEXT, 24)]
+        return (left, top, right, bottom), text, inked
+
+    def assertCentredPageInSkinColours(self, main, name):
+        (left, top, right, bottom), text, inked = self.outage_page(main, name)
+        # The whole client area below the title bar, edge to edge.
+        self.assertEqual((left, right), (main.x, main.x + main.width - 1))
+        self.assertEqual(bottom, main.y + main.height - 1)
+        self.assertGreater(len(text), 500, "the page says something")
+        self.assertGreater(len(inked), len(text) // 4, f"text in the skin's label colour {TEXT}")
+        xs, ys = [x for x, _ in text], [y for _, y in text]
+        self.assertLessEqual(abs((min(xs) + max(xs)) / 2 - (left + right) / 2), 6, "centred across")
+        self.assertLessEqual(abs((min(ys) + max(ys)) / 2 - (top + bottom) / 2), 12, "centred down")
+
+    def assertGameShows(self, main):
+        wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400),
+                                      GAME_BACKGROUND, 2),
+                 timeout=15, message="the game page on screen")
+
+    def test_a_portal_down_at_launch_gives_the_programs_page_until_it_answers(self):
+        self.portal_goes_away()
+        main = self.reach_main_window()
+        self.assertCentredPageInSkinColours(main, "launch")
+
+        self.portal_comes_back()
+        self.wait_for_request(GAME_PATH, timeout=70)
+        self.assertGameShows(main)
+        self.assertFalse((w := self.window_named(REMINDER_TITLE)) and w.viewable,
+                         "the reminder box is not shown again")
+
+    def test_mid_play_f5_meets_the_page_then_retries_stay_few_and_f5_asks_at_once(self):
+        main = self.reach_main_window()
+        self.wait_for_request(GAME_PATH)
+        self.assertGameShows(main)
+
+        refusing = self.refusing_portal()
+        self.press("F5")
+        self.assertCentredPageInSkinColours(main, "mid-play")
+        # Retries come 2, 6 and 14 s after the first failure: F5 between the
+        # second and third is answered at once, off the schedule.
+        wait_for(lambda: len(refusing.requests) >= 3, timeout=15, message="two retries")
+        pressed = time.monotonic()
+        self.press("F5")
+        wait_for(lambda: refusing.requests[-1] > pressed, timeout=2, message="F5's request")
+        time.sleep(max(0.0, refusing.requests[0] + 18 - time.monotonic()))
+        # In 18 s: the first F5, retries 2 and 6 s later, the second F5 and
+        # its retries 2 and 6 s later.
+        self.assertLessEqual(len(refusing.requests), 6, refusing.requests)
+
+        refusing.close()
+        self.portal_comes_back()
+        self.wait_for_request(GAME_PATH, timeout=70)
+        self.assertGameShows(main)
+
+    def test_a_page_the_portal_sends_with_an_error_status_shows_as_sent(self):
+        def server_error(request):
+            body = b"<html><body style='margin:0;background:#aa2288'>busy</body></html>"
+            request.send_response(500)
+            request.send_header("Content-Type", "text/html")
+            request.send_header("Content-Length", str(len(body)))
+            request.end_headers()
+            request.wfile.write(body)
+        self.portal.routes[GAME_PATH] = server_error
+        main = self.reach_main_window()
+        wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400),
+                                      (0xaa, 0x22, 0x88), 2),
+                 message="the portal's error page")
+        time.sleep(5)
+        self.assertEqual(self.portal.count(GAME_PATH), 1, "an answer is not retried")
+
+
+if __name__ == "__main__":
+    unittest.main()
