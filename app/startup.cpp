@@ -9,6 +9,12 @@ using platform::ControlId;
 using platform::WindowId;
 
 void RunProgram(platform::Platform& platform) {
+  // A second start hands over to the copy already running: two games would
+  // play twice the sound and fight over F5.
+  if (!platform.ClaimOnlyInstance()) {
+    platform.BringRunningInstanceForward();
+    return;
+  }
   platform.RunStartupWindow(MainWindowLayout(platform));
 }
 

@@ -7,7 +7,8 @@ namespace quorvane::app {
 inline constexpr int kVirtualKeyF5 = 116;
 
 // Creates the hidden main window and runs the event loop until the program's
-// windows have closed.
+// windows have closed; when the program already runs, brings that copy
+// forward instead.
 void RunProgram(platform::Platform& platform);
 
 // Bound to the main window's created event.

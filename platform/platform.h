@@ -76,6 +76,13 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
+  // Takes the one place the user's session has for the program; false when
+  // a copy of the program already holds it. Held until the process ends.
+  virtual bool ClaimOnlyInstance() = 0;
+  // Asks the copy that holds the place to bring its current window to the
+  // front.
+  virtual void BringRunningInstanceForward() = 0;
+
   // Creates the window (raising its created event), then dispatches events
   // until the user closes one of the program's windows.
   virtual void RunStartupWindow(const WindowLayout& layout) = 0;

@@ -134,6 +134,23 @@ GtkPlatform::~GtkPlatform() {
   DestroyAllWindows();
 }
 
+bool GtkPlatform::ClaimOnlyInstance() {
+  return instance_.Claim([this](guint32 time) { PresentCurrentWindow(time); });
+}
+
+void GtkPlatform::BringRunningInstanceForward() { instance_.AskHolderForward(); }
+
+void GtkPlatform::PresentCurrentWindow(guint32 time) {
+  for (const WindowId id : {WindowId::Loading, WindowId::Main}) {
+    const Window* window = FindWindow(id);
+    GtkWidget* widget = window ? Widget(window->handle) : nullptr;
+    if (widget && gtk_widget_get_visible(widget))
+      gtk_window_present_with_time(GTK_WINDOW(widget), time);
+  }
+  // The reminder stays above the window it belongs to.
+  if (openDialog_) gtk_window_present_with_time(GTK_WINDOW(openDialog_), time);
+}
+
 void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
   OpenWindow(layout);
   if (const Window* window = FindWindow(layout.id)) {

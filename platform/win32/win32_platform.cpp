@@ -15,6 +15,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"QuorvaneWindow";
 constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr int kProgramIconId = 1;
+// Local: one per user session, like the program's windows.
+constexpr wchar_t kOnlyInstanceMutex[] = L"Local\\quorvane-desktop";
 
 DWORD TopLevelStyle(Frame frame) {
   // A fixed frame: no sizing border and no maximize box.
@@ -66,6 +68,19 @@ BOOL CALLBACK ConfirmMessageBox(HWND window, LPARAM) {
   return TRUE;
 }
 
+// The window the running copy shows now: the loading window, the strip or
+// the main window, which are never visible together.
+BOOL CALLBACK FindWindowOfOtherCopy(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() || !IsWindowVisible(window) ||
+      ClassName(window) != kWindowClass) {
+    return TRUE;
+  }
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 HWND Hwnd(NativeHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 NativeHandle HandleOf(HWND window) { return reinterpret_cast<NativeHandle>(window); }
@@ -86,6 +101,24 @@ Win32Platform::Win32Platform()
 Win32Platform::~Win32Platform() {
   DestroyAllWindows();
   if (oleInitialized_) OleUninitialize();
+}
+
+bool Win32Platform::ClaimOnlyInstance() {
+  SetLastError(ERROR_SUCCESS);
+  onlyInstance_.reset(CreateMutexW(nullptr, FALSE, kOnlyInstanceMutex));
+  // Without the mutex the program cannot tell, and runs rather than refuse.
+  return !onlyInstance_ || GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+void Win32Platform::BringRunningInstanceForward() {
+  HWND window = nullptr;
+  EnumWindows(FindWindowOfOtherCopy, reinterpret_cast<LPARAM>(&window));
+  // A copy that shows nothing yet is about to show its loading window.
+  if (!window) return;
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  // This start came from the player, so Windows lets it hand over the
+  // foreground; the reminder comes forward when it is up.
+  SetForegroundWindow(GetLastActivePopup(window));
 }
 
 void Win32Platform::RunStartupWindow(const WindowLayout& layout) {

@@ -48,6 +48,8 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   int progressCeiling = 1 << 30;
   // When false, the engine library cannot be loaded.
   bool engineLoads = true;
+  // When true, a copy of the program already holds the session's place.
+  bool anotherCopyRuns = false;
 
   // Runs the action once virtual time reaches at (measured from creation),
   // during a pause.
@@ -67,6 +69,8 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   // Index of the first trace line starting with prefix; -1 when none.
   int IndexOf(const std::string& prefix, int from = 0) const;
 
+  bool ClaimOnlyInstance() override;
+  void BringRunningInstanceForward() override;
   void RunStartupWindow(const WindowLayout& layout) override;
   NativeHandle Handle(WindowId window) override;
   NativeHandle Handle(ControlId control) override;

@@ -23,6 +23,7 @@ TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
   app::RunProgram(platform);
 
   const std::vector<std::string> expected = {
+      "ClaimOnlyInstance",
       "RunStartupWindow(Main)",
       "OpenWindow(Main)",
       "OpenWindow(Loading)",
@@ -41,6 +42,16 @@ TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
   EXPECT_TRUE(platform.IsVisible(WindowId::Loading));
   EXPECT_EQ(platform.Caption(ControlId::透明标签1), "尚未启动");
   EXPECT_EQ(platform.ProgressPosition(ControlId::进度条1), 0);
+}
+
+TEST_F(StartupTest, ASecondStartBringsTheRunningCopyForwardAndShowsNothingOfItsOwn) {
+  platform.anotherCopyRuns = true;
+  app::RunProgram(platform);
+
+  const std::vector<std::string> expected = {"ClaimOnlyInstance", "BringRunningInstanceForward"};
+  EXPECT_EQ(platform.trace, expected);
+  EXPECT_FALSE(platform.Exists(WindowId::Main));
+  EXPECT_FALSE(platform.Exists(WindowId::Loading));
 }
 
 TEST_F(StartupTest, MainWindowHasTheCaptionSizeAndFrameOfTheProduct) {
