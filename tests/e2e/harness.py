@@ -252,15 +252,17 @@ class Session(unittest.TestCase):
                  timeout=10, message=f"helper processes {helpers} to end")
 
     # -- windows ---------------------------------------------------------
-    def toplevels(self):
-        """The program's top-level windows, mapped or not."""
+    def toplevels(self, owner=None):
+        """The program's top-level windows, mapped or not; owner(pid) picks
+        another set of processes' windows."""
+        owner = owner or self.owns
         # A window manager puts each window inside a frame of its own.
         out = self.run_tool("xwininfo", "-root", "-tree" if self.window_manager else "-children")
         windows = []
         for match in re.finditer(r"^\s+(0x[0-9a-f]+) (.*?): \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out, re.M):
             wid = match.group(1)
             pid = re.search(r"= (\d+)", self.run_tool("xprop", "-id", wid, "_NET_WM_PID"))
-            if not pid or not self.owns(int(pid.group(1))):
+            if not pid or not owner(int(pid.group(1))):
                 continue
             info = self.run_tool("xwininfo", "-id", wid)
             if "Map State" not in info:
@@ -281,8 +283,12 @@ class Session(unittest.TestCase):
                 return window
         return None
 
-    def viewable(self):
-        return [w for w in self.toplevels() if w.viewable and w.width > 1]
+    def any_copy(self, pid):
+        """Whether pid is any process the test started, every copy of the program among them."""
+        return any(process.pid == pid for process in self.processes)
+
+    def viewable(self, owner=None):
+        return [w for w in self.toplevels(owner) if w.viewable and w.width > 1]
 
     def loading_window(self, timeout=60):
         def shown():

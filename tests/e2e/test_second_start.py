@@ -82,7 +82,7 @@ class SecondStartTest(Session):
         loading = self.loading_window()
         with self.subTest(state="loading window"):
             self.expect_second_start_hands_over(loading)
-            self.assertEqual([w.name for w in self.viewable()], [""], "only the loading window shows")
+            self.assertEqual([w.name for w in self.viewable(self.any_copy)], [""], "only the loading window shows")
 
         self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
         with self.subTest(state="progress strip"):
@@ -128,7 +128,7 @@ class SecondStartTest(Session):
                 self.app = next(p for p in starts if p is not ended[0])
                 self.loading_window()
                 time.sleep(1)
-                self.assertEqual([w.name for w in self.viewable()], [""], "one loading window shows")
+                self.assertEqual([w.name for w in self.viewable(self.any_copy)], [""], "one loading window shows")
                 self.assertIsNone(self.app.poll(), "the other start runs on")
                 self.app.terminate()
                 self.app.wait(timeout=10)
