@@ -6,7 +6,6 @@
 #pragma once
 
 #include <map>
-#include <random>
 #include <utility>
 
 #include "platform/platform.h"
@@ -49,10 +48,6 @@ class PlatformBase : public Platform {
     DestroyWindowImpl(window);
   }
 
-  int RandomInRange(int low, int high) override {
-    return std::uniform_int_distribution<int>(low, high)(random_);
-  }
-
  protected:
   struct Window {
     WindowLayout layout;
@@ -65,7 +60,7 @@ class PlatformBase : public Platform {
     ControlData data;
   };
 
-  PlatformBase() : random_(std::random_device{}()) {}
+  PlatformBase() = default;
 
   // Fills in the handle and data of a new window; false when it cannot be made.
   virtual bool CreateWindowImpl(Window& window) = 0;
@@ -82,7 +77,7 @@ class PlatformBase : public Platform {
     while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
   }
 
-  Window* FindWindow(WindowId id) {
+  Window* WindowIfOpen(WindowId id) {
     const auto found = windows_.find(id);
     return found == windows_.end() ? nullptr : &found->second;
   }
@@ -104,6 +99,14 @@ class PlatformBase : public Platform {
     if (!control || !control->layout.clicked) return;
     const auto clicked = control->layout.clicked;
     clicked();
+  }
+  // Whether the toolkit's own handling of the wheel goes on: the control's
+  // handler may cancel it.
+  bool TurnWheel(NativeHandle handle, int delta, int position) {
+    const Control* control = FindControl(handle);
+    if (!control || !control->layout.wheelTurned) return true;
+    const auto turned = control->layout.wheelTurned;
+    return turned(delta, position);
   }
   void NotifyHotKey(NativeHandle target, int hotKeyId, int keys) {
     const Control* control = FindControl(target);
@@ -136,7 +139,6 @@ class PlatformBase : public Platform {
  private:
   std::map<WindowId, Window> windows_;
   std::map<ControlId, Control> controls_;
-  std::mt19937 random_;
   bool quitRequested_ = false;
 };
 

@@ -142,7 +142,7 @@ void GtkPlatform::BringRunningInstanceForward() { instance_.AskHolderForward(); 
 
 void GtkPlatform::PresentCurrentWindow(guint32 time) {
   for (const WindowId id : {WindowId::Loading, WindowId::Main}) {
-    const Window* window = FindWindow(id);
+    const Window* window = WindowIfOpen(id);
     GtkWidget* widget = window ? Widget(window->handle) : nullptr;
     if (widget && gtk_widget_get_visible(widget))
       gtk_window_present_with_time(GTK_WINDOW(widget), time);
@@ -153,7 +153,7 @@ void GtkPlatform::PresentCurrentWindow(guint32 time) {
 
 void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
   OpenWindow(layout);
-  if (const Window* window = FindWindow(layout.id)) {
+  if (const Window* window = WindowIfOpen(layout.id)) {
     AddBrowserViewsAfterFirstFrame(Widget(window->handle));
   }
   while (!QuitRequested()) g_main_context_iteration(nullptr, TRUE);
@@ -343,7 +343,7 @@ void GtkPlatform::SetBrowserAddress(ControlId control, const std::string& addres
 }
 
 void GtkPlatform::ShowMessageBox(const std::string& text, const std::string& title) {
-  const Window* main = FindWindow(WindowId::Main);
+  const Window* main = WindowIfOpen(WindowId::Main);
   GtkWindow* parent = main ? GTK_WINDOW(Widget(main->handle)) : nullptr;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_OK, "%s", text.c_str());
@@ -412,15 +412,14 @@ void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
 }
 
 gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
-  const Control* control =
-      static_cast<GtkPlatform*>(self)->FindControl(HandleOf(gtk_widget_get_parent(view)));
-  if (!control) return FALSE;
   const std::optional<int> delta = WheelDelta(NotchesDown(event));
   // A sideways turn is not the wheel the handler knows; the view takes it.
   if (!delta) return FALSE;
   const int position = PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
                                           static_cast<int>(std::floor(event->y_root)));
-  return control->layout.wheelTurned(*delta, position) ? FALSE : TRUE;
+  const bool viewScrolls = static_cast<GtkPlatform*>(self)->TurnWheel(
+      HandleOf(gtk_widget_get_parent(view)), *delta, position);
+  return viewScrolls ? FALSE : TRUE;
 }
 
 std::string GtkPlatform::ProgramDirectory() { return posix::ExecutableDirectory(); }
@@ -433,6 +432,8 @@ bool GtkPlatform::WriteWholeFile(const std::string& path, const unsigned char* d
 }
 
 void GtkPlatform::SetHiddenAttribute(const std::string& path) { posix::SetHiddenAttribute(path); }
+
+int GtkPlatform::RandomInRange(int low, int high) { return random_.InRange(low, high); }
 
 void* GtkPlatform::LibraryExport(const std::string& libraryPath, const char* name) {
   return libraries_.Export(libraryPath, name);

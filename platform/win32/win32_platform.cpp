@@ -247,7 +247,7 @@ void Win32Platform::SetBrowserAddress(ControlId id, const std::string& address) 
 }
 
 void Win32Platform::ShowMessageBox(const std::string& text, const std::string& title) {
-  const auto* main = FindWindow(WindowId::Main);
+  const auto* main = WindowIfOpen(WindowId::Main);
   const HWND owner = main ? Hwnd(main->handle) : nullptr;
   messageBoxOpen_ = true;
   MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), MB_OK);
@@ -286,9 +286,9 @@ void Win32Platform::Deliver(MSG& message) {
 bool Win32Platform::WheelCancelled(const MSG& message) {
   if (message.message != WM_MOUSEWHEEL) return false;
   const Control* browser = BrowserContaining(message.hwnd);
-  if (!browser || !browser->layout.wheelTurned) return false;
-  return !browser->layout.wheelTurned(GET_WHEEL_DELTA_WPARAM(message.wParam),
-                                      static_cast<int>(message.lParam));
+  if (!browser) return false;
+  return !TurnWheel(browser->handle, GET_WHEEL_DELTA_WPARAM(message.wParam),
+                    static_cast<int>(message.lParam));
 }
 
 LRESULT CALLBACK Win32Platform::WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -362,6 +362,8 @@ bool Win32Platform::WriteWholeFile(const std::string& path, const unsigned char*
 }
 
 void Win32Platform::SetHiddenAttribute(const std::string& path) { win32::SetHiddenAttribute(path); }
+
+int Win32Platform::RandomInRange(int low, int high) { return random_.InRange(low, high); }
 
 void* Win32Platform::LibraryExport(const std::string& libraryPath, const char* name) {
   return libraries_.Export(libraryPath, name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/unit/recording_platform.h"
@@ -51,10 +52,40 @@ TEST_F(PlatformBaseTest, ClosingAWindowHidesItAndEndsTheProgramsPauses) {
   platform.OpenWindow(Window(WindowId::Loading, ControlId::按钮1, ControlKind::PushButton));
 
   platform.CloseWindowByUser(WindowId::Loading);
+  // A second close by another path while the program ends.
+  platform.CloseWindowByUser(WindowId::Main);
 
   EXPECT_FALSE(platform.IsVisible(WindowId::Loading));
   EXPECT_TRUE(platform.Exists(WindowId::Loading));
   EXPECT_FALSE(platform.PauseUntil(platform.Now() + std::chrono::seconds(1)));
+  EXPECT_EQ(platform.quitRequests, 1) << "the backend starts its ending once";
+}
+
+// The wheel handler returns whether the view may scroll; without one, it may.
+TEST_F(PlatformBaseTest, TheWheelReachesTheControlsHandlerWhichDecidesWhetherTheViewScrolls) {
+  struct Case {
+    const char* name;
+    std::function<bool(int, int)> handler;
+    bool scrolls;
+  };
+  const Case cases[] = {{"cancels", [](int, int) { return false; }, false},
+                        {"lets through", [](int, int) { return true; }, true},
+                        {"no handler", nullptr, true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    WindowLayout main = Window(WindowId::Main, ControlId::超文本浏览框1, ControlKind::Browser);
+    int turned = 0;
+    if (test.handler) {
+      main.controls[0].wheelTurned = [&turned, &test](int delta, int position) {
+        turned += delta;
+        return test.handler(delta, position);
+      };
+    }
+    platform.OpenWindow(main);
+    EXPECT_EQ(platform.TurnWheel(ControlId::超文本浏览框1, -120), test.scrolls);
+    EXPECT_EQ(turned, test.handler ? -120 : 0);
+    platform.DestroyWindow(WindowId::Main);
+  }
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   bool engineLoads = true;
   // When true, a copy of the program already holds the session's place.
   bool anotherCopyRuns = false;
+  // How often the backend heard that the program should end.
+  int quitRequests = 0;
 
   // Runs the action once virtual time reaches at (measured from creation),
   // during a pause.
@@ -58,6 +60,8 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   // Events a user could cause.
   void PressHotKey();
   void ClickButton(ControlId control);
+  // Whether the page would scroll.
+  bool TurnWheel(ControlId control, int delta);
   void CloseWindowByUser(WindowId window);
 
   std::chrono::milliseconds Elapsed() const;
