@@ -1,12 +1,11 @@
 """A portal that cannot be reached: the game view shows the program's own page
 in the visible part, in the skin's colours, asks again by itself until the
 portal answers and still takes F5; a portal's error page shows as sent."""
-import socket
-import threading
 import time
 import unittest
 
-from harness import GAME_PATH, PORT, REMINDER_TITLE, Portal, Session, close_enough, wait_for
+from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, wait_for
+from portal_switch import SERVER_ERROR_COLOUR, PortalSwitch, server_error
 import themes
 
 GAME_VIEW_SKIN = 4
@@ -15,58 +14,7 @@ TEXT = themes.load(GAME_VIEW_SKIN)["label"]["text"][0]
 GAME_BACKGROUND = (0x20, 0x40, 0x60)  # the test game page's own
 
 
-class RefusingPortal:
-    """The portal's address with a server that reads each request and drops
-    the connection unanswered, so every request of the program is counted."""
-
-    def __init__(self):
-        self.requests = []
-        self.listener = socket.create_server(("127.0.0.1", PORT))
-        self.listener.settimeout(0.2)
-        self.running = True
-        self.thread = threading.Thread(target=self.serve, daemon=True)
-        self.thread.start()
-
-    def serve(self):
-        while self.running:
-            try:
-                connection, _ = self.listener.accept()
-            except (socket.timeout, OSError):
-                continue
-            threading.Thread(target=self.drop, args=(connection,), daemon=True).start()
-
-    def drop(self, connection):
-        # A connection opened ahead of need may carry no request.
-        connection.settimeout(2)
-        try:
-            if connection.recv(4096).startswith(b"GET " + GAME_PATH.encode()):
-                self.requests.append(time.monotonic())
-        except OSError:
-            pass
-        connection.close()
-
-    def close(self):
-        self.running = False
-        self.thread.join()
-        self.listener.close()
-
-
-class PortalDownTest(Session):
-    def portal_goes_away(self):
-        self.portal.shutdown()
-        self.portal.server_close()
-
-    def portal_comes_back(self):
-        self.portal = Portal(self.pages)
-        self.addCleanup(self.portal.server_close)
-        self.addCleanup(self.portal.shutdown)
-
-    def refusing_portal(self):
-        self.portal_goes_away()
-        refusing = RefusingPortal()
-        self.addCleanup(refusing.close)
-        return refusing
-
+class PortalDownTest(PortalSwitch, Session):
     def reach_main_window(self):
         self.start_program()
         main, box = self.launch()
@@ -148,17 +96,10 @@ class PortalDownTest(Session):
         self.assertGameShows(main)
 
     def test_a_page_the_portal_sends_with_an_error_status_shows_as_sent(self):
-        def server_error(request):
-            body = b"<html><body style='margin:0;background:#aa2288'>busy</body></html>"
-            request.send_response(500)
-            request.send_header("Content-Type", "text/html")
-            request.send_header("Content-Length", str(len(body)))
-            request.end_headers()
-            request.wfile.write(body)
         self.portal.routes[GAME_PATH] = server_error
         main = self.reach_main_window()
         wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400),
-                                      (0xaa, 0x22, 0x88), 2),
+                                      SERVER_ERROR_COLOUR, 2),
                  message="the portal's error page")
         time.sleep(5)
         self.assertEqual(self.portal.count(GAME_PATH), 1, "an answer is not retried")
