@@ -141,13 +141,15 @@ TEST_F(PortalOutageTest, AnAnswerEndsTheRetriesAndTheNextOutageStartsAgainAtTwoS
   ASSERT_FALSE(view.RetryPending());
   const std::size_t before = view.requests.size();
 
+  // Much later a load the game page made itself finds the portal gone again.
   const milliseconds secondOutage = view.Now();
   view.portalDown = [secondOutage](milliseconds at) { return at >= secondOutage; };
-  outage.GamePageRequested();  // F5 while the portal is away again
+  outage.PortalUnreachable();
   view.RunUntil(secondOutage + seconds(10));
-  const std::vector<long long> gaps = GapsInSeconds();
-  const std::vector<long long> sinceF5(gaps.begin() + static_cast<long>(before), gaps.end());
-  EXPECT_EQ(sinceF5, (std::vector<long long>{2, 4}));
+  ASSERT_GE(view.requests.size(), before + 2);
+  EXPECT_EQ(std::chrono::round<seconds>(view.requests[before] - secondOutage), seconds(2));
+  EXPECT_EQ(std::chrono::round<seconds>(view.requests[before + 1] - view.requests[before]),
+            seconds(4));
 }
 
 TEST_F(PortalOutageTest, F5DropsThePendingRetryAndTheNextFailureWaitsTwoSecondsAgain) {
