@@ -111,7 +111,7 @@ class ViewOutage final : public app::OutageView {
     const std::string html =
         app::StyledOutagePage(std::string(reinterpret_cast<const char*>(page.data), page.size),
                               CurrentLook(GTK_WIDGET(view_)));
-    // In place of the game page, so nothing else takes its address meanwhile.
+    // As the failed game page's content, the way WebKit shows its own error pages.
     webkit_web_view_load_alternate_html(view_, html.c_str(), address_.c_str(), nullptr);
   }
 
