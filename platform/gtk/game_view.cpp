@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/gtk/flash_emulation.h"
-#include "platform/gtk/new_windows.h"
+#include "platform/gtk/page_requests.h"
 #include "platform/posix/saved_data.h"
 
 namespace quorvane::platform::gtk {
@@ -81,7 +81,7 @@ WebKitWebView* NewGameView() {
   g_object_unref(settings);
   g_object_unref(context);
   EnableFlashEmulation(view);
-  HandleNewWindows(view);
+  HandlePageRequests(view);
   return view;
 }
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "platform/gtk/game_view.h"
-#include "platform/gtk/new_windows.h"
+#include "platform/gtk/page_requests.h"
 #include "platform/gtk/portal_outage.h"
 #include "platform/gtk/web_view_module.h"
 

@@ -1,7 +1,8 @@
-"""Windows the game page asks for. Pages a script opens, and links to the
-portal's own site, open in windows of the program that share the game's
-session and wear its skin; links to other sites go to the player's browser;
-no other scheme opens anywhere. The game itself never leaves the main window."""
+"""Windows and files the game page asks for. Pages a script opens, and links
+to the portal's own site, open in windows of the program that share the game's
+session, wear its skin and name the site they show; links to other sites and
+downloads go to the player's browser, and only at the player's click; no
+other scheme opens anywhere. The game itself never leaves the main window."""
 import collections
 import os
 import time
@@ -16,6 +17,9 @@ PORTAL = f"http://127.0.0.1:{PORT}"
 OTHER_HOST = f"http://localhost:{PORT}"
 OUTSIDE = "http://portal.invalid/news.htm?from=game"
 OTHER_HOST_PAGE = OTHER_HOST + "/news.htm"
+# A stray '%' in the query: no strict parser takes it, and the log must still hide the token.
+SIGN_IN_ELSEWHERE = "http://sign-in.invalid/login?token=secret%zz"
+WITHOUT_CLICK = "only a click of the player's opens the default browser"
 GREEN = (0, 255, 0)
 GAME_SKIN = 4
 # Where the page's blocks begin; the view shows page (48, 56) at the client area's top left.
@@ -41,29 +45,47 @@ def child_address(site, case):
     return f"{site}/child?case={case}"
 
 
-ChildCase = collections.namedtuple("ChildCase", "opener size keeps_opener game_sees_cookie")
+def path_of(address):
+    parts = urllib.parse.urlsplit(address)
+    return parts.path + (f"?{parts.query}" if parts.query else "")
+
+
+def titled(case, host="127.0.0.1"):
+    """A child window's name: its page's title, then the host of the site it shows."""
+    return f"{case} ready — {host}"
+
+
+ChildCase = collections.namedtuple("ChildCase", "opener host size keeps_opener game_sees_cookie")
 # The size is the view's: a link asks for none and gets the default.
 CHILD_WINDOWS = {
-    "same-site-link": ChildCase(link(child_address(PORTAL, "same-site-link")), (800, 600),
-                                keeps_opener=False, game_sees_cookie=True),
+    "same-site-link": ChildCase(link(child_address(PORTAL, "same-site-link")), "127.0.0.1",
+                                (800, 600), keeps_opener=False, game_sees_cookie=True),
+    # A query that no strict parser takes is still the portal's own site.
+    "stray-percent-link": ChildCase(link(child_address(PORTAL, "stray-percent-link") + "&t=%zz"),
+                                    "127.0.0.1", (800, 600), keeps_opener=False,
+                                    game_sees_cookie=True),
     "sized-popup": ChildCase(popup(child_address(PORTAL, "sized-popup"), "width=420,height=300"),
-                             (420, 300), keeps_opener=True, game_sees_cookie=True),
+                             "127.0.0.1", (420, 300), keeps_opener=True, game_sees_cookie=True),
     # Opened empty, then sent to its page, as payment flows do.
     "filled-popup": ChildCase(
         script("window.open('', '', 'width=380,height=260').location = "
-               f"'{child_address(PORTAL, 'filled-popup')}'"), (380, 260),
+               f"'{child_address(PORTAL, 'filled-popup')}'"), "127.0.0.1", (380, 260),
         keeps_opener=True, game_sees_cookie=True),
     # Its cookie is the other host's own.
     "other-host-popup": ChildCase(
-        popup(child_address(OTHER_HOST, "other-host-popup"), "width=360,height=240"), (360, 240),
-        keeps_opener=True, game_sees_cookie=False),
+        popup(child_address(OTHER_HOST, "other-host-popup"), "width=360,height=240"), "localhost",
+        (360, 240), keeps_opener=True, game_sees_cookie=False),
 }
+
+
+def query_value(request, name):
+    return urllib.parse.parse_qs(urllib.parse.urlsplit(request.path).query)[name][0]
 
 
 def child_page(request):
     """A page that reports its view size and opener, then retitles itself;
     it sets a cookie and closes when clicked."""
-    case = urllib.parse.parse_qs(urllib.parse.urlsplit(request.path).query)["case"][0]
+    case = query_value(request, "case")
     request.send_response(200)
     request.send_header("Content-Type", "text/html; charset=utf-8")
     request.send_header("Set-Cookie", f"{case}=set; path=/")
@@ -80,6 +102,39 @@ fetch(`/report?case={case}&width=${{innerWidth}}&height=${{innerHeight}}&opener=
 def empty_answer(request):
     request.send_response(204)
     request.end_headers()
+
+
+def frames_page(request):
+    """A sign-in page as they come: it builds frames of its own from source
+    in place, a blob and inline data, each reporting that it runs, and
+    frames one address of a scheme no browser knows."""
+    report = f"{PORTAL}/report?case=frames&frame="
+    request.send_response(200)
+    request.send_header("Content-Type", "text/html; charset=utf-8")
+    request.end_headers()
+    request.wfile.write(f"""<!DOCTYPE html><title>frames</title>
+<body style="margin:0;background:#c08040">
+<iframe srcdoc="<script>fetch('{report}srcdoc')</script>"></iframe>
+<iframe src="data:text/html,<script>fetch('{report}data')</script>"></iframe>
+<iframe id="blob"></iframe>
+<iframe src="{UNKNOWN_SCHEME}"></iframe>
+<script>
+document.getElementById("blob").src = URL.createObjectURL(new Blob(
+  ["<script>fetch('{report}blob')<\/script>"], {{type: "text/html"}}));
+</script>""".encode())
+
+
+UNKNOWN_SCHEME = "quorvane-test:frame"
+SAVED_NAME = "quorvane-save.bin"
+
+
+def attachment(request):
+    """A file the portal hands over to be saved, as a client download is."""
+    request.send_response(200)
+    request.send_header("Content-Type", "application/octet-stream")
+    request.send_header("Content-Disposition", f"attachment; filename={SAVED_NAME}")
+    request.end_headers()
+    request.wfile.write(b"\0" * 4096)
 
 
 BROWSER_ENTRY = """[Desktop Entry]
@@ -101,6 +156,8 @@ class NewWindowSession(Session):
         self.portal.routes[GAME_PATH] = self.game_page
         self.portal.routes["/child"] = child_page
         self.portal.routes["/report"] = empty_answer
+        self.portal.routes["/frames"] = frames_page
+        self.portal.routes["/attachment"] = attachment
 
     def game_page(self, request):
         """The game's colour, a green strip where the view begins, and the
@@ -171,10 +228,14 @@ class NewWindowSession(Session):
         return [dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(path).query))
                 for path in self.portal.paths() if path.startswith(f"/report?case={case}&")]
 
-    def warnings(self, text):
+    def warnings(self, text=""):
         self.log.flush()
         with open(self.log.name, errors="replace") as log:
             return [line for line in log if "WARNING" in line and text in line]
+
+    def wait_for_warnings(self, text, count):
+        wait_for(lambda: len(self.warnings(text)) >= count, message=f"{count} warnings of {text!r}")
+        self.assertEqual(len(self.warnings(text)), count)
 
     def refresh(self, visits):
         self.press("F5")
@@ -189,9 +250,9 @@ class ChildWindowTest(NewWindowSession):
         for index, (case, expected) in enumerate(CHILD_WINDOWS.items()):
             with self.subTest(case):
                 self.click_block(main, index)
-                child = wait_for(lambda: self.window_named(f"{case} ready"), timeout=30,
-                                 message=f"the {case} window with its page's title")
-                self.wait_for_request(child_address("", case))
+                child = wait_for(lambda: self.window_named(titled(case, expected.host)), timeout=30,
+                                 message=f"the {case} window with its page's title and host")
+                wait_for(lambda: self.reports(case), message=f"the {case} page's report")
                 report = self.reports(case)[-1]
                 self.assertEqual((int(report["width"]), int(report["height"])), expected.size)
                 self.assertEqual(report["opener"], str(expected.keeps_opener).lower())
@@ -201,7 +262,7 @@ class ChildWindowTest(NewWindowSession):
                 self.assert_game_unchanged(main)
 
                 self.click_at(child.x + child.width // 2, child.y + child.height - 20)
-                wait_for(lambda: not self.window_named(f"{case} ready"),
+                wait_for(lambda: not self.window_named(titled(case, expected.host)),
                          message=f"window.close() to close the {case} window")
                 self.assertIsNone(self.app.poll())
                 self.assert_game_unchanged(main)
@@ -215,7 +276,7 @@ class ChildWindowTest(NewWindowSession):
         self.blocks = [popup(child_address(PORTAL, "huge"), "width=5000,height=4000")]
         main = self.reach_game()
         self.click_block(main, 0)
-        child = wait_for(lambda: self.window_named("huge ready"), timeout=30,
+        child = wait_for(lambda: self.window_named(titled("huge")), timeout=30,
                          message="the huge window with its page's title")
         screen_width, screen_height, _ = self.screenshot()
         self.assertGreaterEqual(min(child.x, child.y), 0)
@@ -226,7 +287,23 @@ class ChildWindowTest(NewWindowSession):
         self.assert_wears_the_skin(child, child.height - int(report["height"]))
 
         self.close_window(child.id)
-        wait_for(lambda: not self.window_named("huge ready"), message="the huge window to close")
+        wait_for(lambda: not self.window_named(titled("huge")), message="the huge window to close")
+        self.assertIsNone(self.app.poll())
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+    def test_a_child_windows_pages_build_their_own_frames_and_reach_no_unknown_scheme(self):
+        self.blocks = [popup(f"{PORTAL}/frames", "width=400,height=300")]
+        main = self.reach_game()
+        self.click_block(main, 0)
+        child = wait_for(lambda: self.window_named("frames — 127.0.0.1"), timeout=30,
+                         message="the frames window with its page's title and host")
+        wait_for(lambda: {report["frame"] for report in self.reports("frames")} ==
+                 {"srcdoc", "data", "blob"}, message="every frame the page built to run")
+        self.wait_for_warnings(f"Refused to show {UNKNOWN_SCHEME} in a new window", 1)
+
+        self.close_window(child.id)
+        wait_for(lambda: not self.children(), message="the frames window to close")
         self.assertIsNone(self.app.poll())
         self.assert_game_unchanged(main)
         self.close_and_expect_clean_end(main)
@@ -314,6 +391,64 @@ class OutsideTest(NewWindowSession):
         self.close_and_expect_clean_end(main)
 
 
+    def test_only_the_players_click_starts_the_browser_and_only_once(self):
+        # Ten clicks a script makes as the page loads, then ten more in the handler of one
+        # click of the player's, all on a link to another site.
+        clicks = "for (let i = 0; i < 10; i++) document.getElementById('outside').click();"
+        self.on_load = clicks
+        self.blocks = [f'<a id="outside" target="_blank" href="{SIGN_IN_ELSEWHERE}"></a>',
+                       script(clicks)]
+        main = self.reach_game()
+        self.wait_for_warnings(WITHOUT_CLICK, 10)
+        self.assertEqual(self.browser_record(), [])
+        self.assertEqual(self.children(), [])
+
+        self.click_block(main, 1)
+        self.given_to_the_browser(SIGN_IN_ELSEWHERE)
+        self.wait_for_warnings(WITHOUT_CLICK, 19)
+        # Anything launched late would show by now.
+        time.sleep(1)
+        self.assertEqual(self.browser_record(), [SIGN_IN_ELSEWHERE])
+        self.assertEqual(self.children(), [])
+        self.assert_no_token_logged()
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+    def test_downloads_go_to_the_browser_at_the_players_click_and_are_never_saved(self):
+        # As the page loads: a frame and a pop-up, each sent to a file.
+        self.on_load = (
+            "const frame = document.createElement('iframe');"
+            "frame.src = '/attachment?by=frame&token=secret';"
+            "document.body.append(frame);"
+            "window.open('/attachment?by=pop-up&token=secret', '', 'width=300,height=200');")
+        clicked = f"{PORTAL}/attachment?by=click"
+        self.blocks = [f'<a href="{clicked}"></a>']
+        main = self.reach_game()
+        self.wait_for_warnings("Refused to save", 2)
+        wait_for(lambda: not self.children(), message="the pop-up without a page to close")
+
+        self.click_block(main, 0)
+        self.given_to_the_browser(clicked)
+        time.sleep(1)
+        self.assertEqual(self.browser_record(), [clicked])
+        self.assertEqual(len(self.warnings("Refused to save")), 2)
+        self.assertEqual(sorted(p for p in self.portal.paths() if p.startswith("/attachment")),
+                         ["/attachment?by=click", "/attachment?by=frame&token=secret",
+                          "/attachment?by=pop-up&token=secret"])
+        self.assertEqual(self.children(), [])
+        self.assertEqual(self.saved_files(), [])
+        self.assert_no_token_logged()
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+    def saved_files(self):
+        return [os.path.join(root, name) for root, _, files in os.walk(self.env["HOME"])
+                for name in files if SAVED_NAME in name]
+
+    def assert_no_token_logged(self):
+        self.assertEqual([line for line in self.warnings() if "secret" in line], [])
+
+
 class FloodTest(NewWindowSession):
     FLOOD = 50
     CAP = 4
@@ -329,7 +464,7 @@ class FloodTest(NewWindowSession):
     def wait_for_the_cap(self, refusals):
         refused = lambda: len(self.warnings("windows are open already"))
         wait_for(lambda: len(self.flood_windows()) == self.CAP and
-                 all(w.name.endswith(" ready") for w in self.flood_windows()) and
+                 all(w.name == titled(w.name.split()[0]) for w in self.flood_windows()) and
                  refused() >= refusals,
                  timeout=60, message=f"{self.CAP} flood windows and {refusals} refusals")
         self.assertEqual(refused(), refusals)

@@ -1,0 +1,413 @@
+#include "platform/gtk/page_requests.h"
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/page_requests.h"
+
+namespace quorvane::platform::gtk {
+
+namespace {
+
+using app::PageRequestDecision;
+using app::PageRequestKind;
+using app::Trigger;
+
+constexpr char kFamilyMemberKey[] = "quorvane-family-member";
+// For pages that links open.
+constexpr int kLinkedPageWidth = 800;
+constexpr int kLinkedPageHeight = 600;
+// A data: address may hold a whole page.
+constexpr std::size_t kLoggedAddressLength = 200;
+
+// Shared by the game view and every view opened from it, however deep.
+struct ViewFamily {
+  std::string gameSite;
+  int openChildWindows = 0;
+  // Set by each press of a mouse button in one of the views and spent by
+  // the first start of the default browser that it sets off.
+  bool unspentClick = false;
+};
+
+using SharedViewFamily = std::shared_ptr<ViewFamily>;
+
+enum class ViewRole { Game, Child };
+
+// One view's place in the family.
+struct FamilyMember {
+  SharedViewFamily family;
+  ViewRole role;
+  // Where the player's latest click in this view led: a download from there
+  // is the player's.
+  std::string clickedAddress;
+};
+
+GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer);
+gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer);
+gboolean OnButtonPress(GtkWidget* view, GdkEvent*, gpointer);
+
+void DeleteMember(gpointer member) { delete static_cast<FamilyMember*>(member); }
+
+void Join(WebKitWebView* view, const SharedViewFamily& family, ViewRole role) {
+  g_object_set_data_full(G_OBJECT(view), kFamilyMemberKey, new FamilyMember{family, role, {}},
+                         DeleteMember);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+}
+
+// Null for a view the program did not make.
+FamilyMember* MemberOf(WebKitWebView* view) {
+  return static_cast<FamilyMember*>(g_object_get_data(G_OBJECT(view), kFamilyMemberKey));
+}
+
+// As WebKit hands them over: it leaves a stray '%' in a query as it is.
+GUri* ParseLeniently(const char* address) {
+  return g_uri_parse(
+      address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
+}
+
+// Sign-in addresses carry tokens in their queries: the log shows neither
+// those nor any user name and password, and of an address that does not
+// parse only its scheme.
+std::string AddressForLog(const char* address) {
+  GUri* uri = ParseLeniently(address);
+  if (!uri) {
+    const char* scheme = g_uri_peek_scheme(address);
+    return std::string(scheme ? scheme : "an address") + ": that does not parse";
+  }
+  char* shown = g_uri_to_string_partial(
+      uri,
+      static_cast<GUriHideFlags>(G_URI_HIDE_USERINFO | G_URI_HIDE_QUERY | G_URI_HIDE_FRAGMENT));
+  const std::string logged = shown;
+  g_free(shown);
+  g_uri_unref(uri);
+  return logged.substr(0, kLoggedAddressLength);
+}
+
+// Lower case; empty for an address without one.
+std::string HostOf(const char* address) {
+  GUri* uri = address ? ParseLeniently(address) : nullptr;
+  if (!uri) return {};
+  std::string host;
+  if (const char* named = g_uri_get_host(uri)) {
+    char* lowered = g_ascii_strdown(named, -1);
+    host = lowered;
+    g_free(lowered);
+  }
+  g_uri_unref(uri);
+  return host;
+}
+
+// The registrable domain of the address's host, by the public suffix list
+// that libsoup carries (example.co.uk for www.example.co.uk); the host
+// itself where there is none, as for IP addresses and localhost; empty
+// without a host.
+std::string SiteOf(const char* address) {
+  const std::string host = HostOf(address);
+  const char* domain = host.empty() ? nullptr : soup_tld_get_base_domain(host.c_str(), nullptr);
+  return domain ? domain : host;
+}
+
+bool SameSiteAsGame(const char* address, const ViewFamily& family) {
+  const std::string site = SiteOf(address);
+  return !site.empty() && site == family.gameSite;
+}
+
+const char* AddressOf(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // window.open('') asks for no address at all.
+  return uri ? uri : "";
+}
+
+Trigger ClickOrSpent(const ViewFamily& family) {
+  return family.unspentClick ? Trigger::PlayersClick : Trigger::SpentClick;
+}
+
+Trigger TriggerOf(WebKitNavigationAction* action, const ViewFamily& family) {
+  return webkit_navigation_action_is_user_gesture(action) ? ClickOrSpent(family) : Trigger::Script;
+}
+
+PageRequestKind WindowKindOf(WebKitNavigationAction* action) {
+  return webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED
+             ? PageRequestKind::LinkWindow
+             : PageRequestKind::ScriptWindow;
+}
+
+PageRequestDecision Decide(PageRequestKind kind, const char* address, Trigger trigger,
+                           const ViewFamily& family) {
+  return app::DecidePageRequest(
+      {kind, address, trigger, SameSiteAsGame(address, family), family.openChildWindows});
+}
+
+std::string RefusedRequest(PageRequestKind kind, const char* address) {
+  const std::string logged = AddressForLog(address);
+  switch (kind) {
+    case PageRequestKind::LinkWindow:
+    case PageRequestKind::ScriptWindow:
+      return "a new window for " + logged;
+    case PageRequestKind::ChildNavigation:
+      return "to show " + logged + " in a new window";
+    case PageRequestKind::Download:
+      return "to save " + logged;
+  }
+  return logged;
+}
+
+std::string RefusalReason(PageRequestKind kind, PageRequestDecision decision,
+                          int openChildWindows) {
+  switch (decision) {
+    case PageRequestDecision::RefuseScheme:
+      return kind == PageRequestKind::ChildNavigation
+                 ? "only web pages and what they build inside themselves show there."
+                 : "only http and https addresses open.";
+    case PageRequestDecision::RefuseWithoutClick:
+      return "only a click of the player's opens the default browser, once per click.";
+    case PageRequestDecision::RefuseAtWindowCap:
+      return std::to_string(openChildWindows) + " windows are open already.";
+    default:
+      return "";
+  }
+}
+
+void LogRefusal(PageRequestKind kind, PageRequestDecision decision, const char* address,
+                int openChildWindows) {
+  g_warning("Refused %s: %s", RefusedRequest(kind, address).c_str(),
+            RefusalReason(kind, decision, openChildWindows).c_str());
+}
+
+void OnBrowserLaunched(GObject*, GAsyncResult* result, gpointer logged) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+    g_warning("Could not open %s in the default browser: %s", static_cast<char*>(logged),
+              error->message);
+    g_error_free(error);
+  }
+  g_free(logged);
+}
+
+// Asynchronously: starting a browser may take a while, and the game plays
+// on. The address goes to the browser as one argument, never through a shell.
+void OpenInDefaultBrowser(const char* address, ViewFamily& family) {
+  family.unspentClick = false;
+  g_app_info_launch_default_for_uri_async(address, nullptr, nullptr, OnBrowserLaunched,
+                                          g_strdup(AddressForLog(address).c_str()));
+}
+
+// The page's title and the site's host, so that the player can tell a real
+// sign-in page from one that only says it is. The host has a line of its own
+// in the title bar, where no title, however long, pushes it out of sight.
+void ShowTitleAndHost(WebKitWebView* view, GParamSpec*, gpointer window) {
+  const char* pageTitle = webkit_web_view_get_title(view);
+  const std::string title = pageTitle ? pageTitle : "";
+  const std::string host = HostOf(webkit_web_view_get_uri(view));
+  GtkHeaderBar* titleBar = GTK_HEADER_BAR(gtk_window_get_titlebar(GTK_WINDOW(window)));
+  gtk_header_bar_set_title(titleBar, title.c_str());
+  gtk_header_bar_set_subtitle(titleBar, host.c_str());
+  // The window's own name, as task bars and window lists show it.
+  const std::string name = title.empty() || host.empty() ? title + host : title + " — " + host;
+  gtk_window_set_title(GTK_WINDOW(window), name.c_str());
+}
+
+// The work area of the main window's monitor, less the child's title bar:
+// a page that asks for more than the screen still gets a title bar the
+// player can reach.
+GdkRectangle RoomFor(GtkWindow* window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GtkWindow* main = gtk_window_get_transient_for(window);
+  GdkWindow* shown = main ? gtk_widget_get_window(GTK_WIDGET(main)) : nullptr;
+  GdkMonitor* monitor = shown ? gdk_display_get_monitor_at_window(display, shown)
+                              : gdk_display_get_monitor(display, 0);
+  GdkRectangle room{0, 0, G_MAXINT, G_MAXINT};
+  if (monitor) gdk_monitor_get_workarea(monitor, &room);
+  int titleBarHeight = 0;
+  gtk_widget_get_preferred_height(gtk_window_get_titlebar(window), nullptr, &titleBarHeight);
+  room.height -= titleBarHeight;
+  return room;
+}
+
+void ShowAtSize(GtkWidget* window, int width, int height) {
+  const GdkRectangle room = RoomFor(GTK_WINDOW(window));
+  gtk_window_set_default_size(GTK_WINDOW(window), std::min(width, room.width),
+                              std::min(height, room.height));
+  gtk_widget_show_all(window);
+}
+
+// A link has no say in the size of the window it opens.
+void ShowLinkedPage(WebKitWebView*, gpointer window) {
+  ShowAtSize(GTK_WIDGET(window), kLinkedPageWidth, kLinkedPageHeight);
+}
+
+// The size the script asked for; where it asked for none, WebKit gives the
+// opener's, as browsers do.
+void ShowOpenedPage(WebKitWebView* view, gpointer window) {
+  GdkRectangle asked;
+  webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
+  ShowAtSize(GTK_WIDGET(window), asked.width, asked.height);
+}
+
+void DeleteFamily(gpointer family) { delete static_cast<SharedViewFamily*>(family); }
+
+void OnWindowDestroyed(GtkWidget*, gpointer family) {
+  (*static_cast<SharedViewFamily*>(family))->openChildWindows--;
+}
+
+// Client-side, like the program's own windows: the title and a close button
+// show even where no window manager draws them, and the skin colours them.
+GtkWidget* NewTitleBar() {
+  GtkWidget* titleBar = gtk_header_bar_new();
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(titleBar), TRUE);
+  // Shown now, so that it has a height before its window shows.
+  gtk_widget_show(titleBar);
+  return titleBar;
+}
+
+// The program's main window, whichever of its pages' windows opens another.
+GtkWindow* MainWindowAbove(WebKitWebView* opener) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+  if (!GTK_IS_WINDOW(toplevel)) return nullptr;
+  GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(toplevel));
+  return parent ? parent : GTK_WINDOW(toplevel);
+}
+
+// Not one of the program's own windows: closing it closes only it. It shows
+// centred on the main window wherever the page asked for it.
+void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, PageRequestKind kind,
+                    const SharedViewFamily& family) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_titlebar(GTK_WINDOW(window), NewTitleBar());
+  // A group of its own: the reminder box's modal grab covers only the
+  // program's windows, so a page opened while it is up can still be used and closed.
+  GtkWindowGroup* group = gtk_window_group_new();
+  gtk_window_group_add_window(group, GTK_WINDOW(window));
+  g_object_unref(group);
+  if (GtkWindow* main = MainWindowAbove(opener)) {
+    gtk_window_set_transient_for(GTK_WINDOW(window), main);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+  }
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  family->openChildWindows++;
+  g_signal_connect_data(
+      window, "destroy", G_CALLBACK(OnWindowDestroyed), new SharedViewFamily(family),
+      [](gpointer shared, GClosure*) { DeleteFamily(shared); }, GConnectFlags{});
+  g_signal_connect(
+      view, "ready-to-show",
+      kind == PageRequestKind::LinkWindow ? G_CALLBACK(ShowLinkedPage) : G_CALLBACK(ShowOpenedPage),
+      window);
+  g_signal_connect(view, "notify::title", G_CALLBACK(ShowTitleAndHost), window);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(ShowTitleAndHost), window);
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+}
+
+// Related to its opener: the same web process, session, settings and
+// scripts, so the opener may script it and sign-in flows find the game's
+// logins.
+GtkWidget* NewChildView(WebKitWebView* opener, PageRequestKind kind,
+                        const SharedViewFamily& family) {
+  GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+  Join(WEBKIT_WEB_VIEW(view), family, ViewRole::Child);
+  PutInNewWindow(WEBKIT_WEB_VIEW(view), opener, kind, family);
+  return view;
+}
+
+GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
+  const SharedViewFamily& family = MemberOf(opener)->family;
+  const char* address = AddressOf(action);
+  const PageRequestKind kind = WindowKindOf(action);
+  const PageRequestDecision decision = Decide(kind, address, TriggerOf(action, *family), *family);
+  switch (decision) {
+    case PageRequestDecision::OpenChildWindow:
+      return NewChildView(opener, kind, family);
+    case PageRequestDecision::OpenInDefaultBrowser:
+      OpenInDefaultBrowser(address, *family);
+      return nullptr;
+    default:
+      LogRefusal(kind, decision, address, family->openChildWindows);
+      return nullptr;
+  }
+}
+
+// Fires for the page and for each of its frames alike. The game view goes
+// wherever its pages take it, as it always has.
+gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  FamilyMember& member = *MemberOf(view);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* address = AddressOf(action);
+  if (webkit_navigation_action_is_user_gesture(action)) member.clickedAddress = address;
+  if (member.role == ViewRole::Game) return FALSE;
+  const PageRequestDecision verdict = Decide(PageRequestKind::ChildNavigation, address,
+                                             TriggerOf(action, *member.family), *member.family);
+  if (verdict == PageRequestDecision::Allow) return FALSE;
+  LogRefusal(PageRequestKind::ChildNavigation, verdict, address, member.family->openChildWindows);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean OnButtonPress(GtkWidget* view, GdkEvent*, gpointer) {
+  FamilyMember& member = *MemberOf(WEBKIT_WEB_VIEW(view));
+  member.family->unspentClick = true;
+  member.clickedAddress.clear();
+  return FALSE;
+}
+
+// A download its page starts by script stays refused; one the player's
+// click started goes to the default browser.
+Trigger DownloadTriggerOf(const char* address, const FamilyMember& member) {
+  return member.clickedAddress == address ? ClickOrSpent(*member.family) : Trigger::Script;
+}
+
+// A window whose only page turned out to be a file has nothing to show.
+void CloseIfEmpty(WebKitWebView* view) {
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view);
+  if (!webkit_back_forward_list_get_current_item(history)) webkit_web_view_try_close(view);
+}
+
+// The program saves no file a page hands it: the player's browser, which
+// asks where, gets those the player clicked.
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  // Every view of the context is one of the game's; a download without one
+  // came from no page.
+  FamilyMember* member = view ? MemberOf(view) : nullptr;
+  if (!member) return;
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const char* address = uri ? uri : "";
+  ViewFamily& family = *member->family;
+  const PageRequestDecision decision =
+      Decide(PageRequestKind::Download, address, DownloadTriggerOf(address, *member), family);
+  if (decision == PageRequestDecision::OpenInDefaultBrowser) {
+    OpenInDefaultBrowser(address, family);
+  } else {
+    LogRefusal(PageRequestKind::Download, decision, address, family.openChildWindows);
+  }
+  if (member->role == ViewRole::Child) CloseIfEmpty(view);
+}
+
+}  // namespace
+
+void HandlePageRequests(WebKitWebView* game) {
+  // As in the Windows program's browser control, a page may open windows
+  // without a click: a game asks for the sign-in page once it finds the
+  // session gone. The cap on open windows bounds what a page can do.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(game),
+                                                                TRUE);
+  Join(game, std::make_shared<ViewFamily>(), ViewRole::Game);
+  // Every view of the game's context, and so every child window, shares it.
+  g_signal_connect(webkit_web_view_get_context(game), "download-started",
+                   G_CALLBACK(OnDownloadStarted), nullptr);
+}
+
+void RememberGameAddress(WebKitWebView* game, const char* address) {
+  MemberOf(game)->family->gameSite = SiteOf(address);
+}
+
+}  // namespace quorvane::platform::gtk
