@@ -12,12 +12,21 @@ namespace {
 
 constexpr char kCookieDatabase[] = "cookies.sqlite";
 
-std::string DataFolder() {
-  // Where WebKit keeps the program's local storage and IndexedDB already.
-  gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname(), nullptr);
+// Where WebKit's default context keeps the program's data and cache.
+std::string FolderOfTheProgram(const char* base) {
+  gchar* folder = g_build_filename(base, g_get_prgname(), nullptr);
   std::string path = folder;
   g_free(folder);
   return path;
+}
+
+// Logins, local storage and IndexedDB are the player's alone, and so are
+// the pages in the cache, which may show the player's account.
+void KeepPrivate(const std::string& folder, const char* what) {
+  if (!posix::MakePrivate(folder)) {
+    g_warning("Other users of this computer may read %s in %s: it could not be made private.", what,
+              folder.c_str());
+  }
 }
 
 const char* Describe(posix::DataFolderProblem problem) {
@@ -39,13 +48,16 @@ void KeepCookies(WebKitWebContext* context, const std::string& folder) {
 // The default context keeps everything in the data folder; when that folder
 // is unusable the game still plays, with nothing kept after the run.
 WebKitWebContext* GameContext() {
-  const std::string folder = DataFolder();
+  posix::KeepNewFilesPrivate();
+  KeepPrivate(FolderOfTheProgram(g_get_user_cache_dir()), "the pages kept");
+  const std::string folder = FolderOfTheProgram(g_get_user_data_dir());
   const posix::DataFolderProblem problem = posix::PrepareDataFolder(folder);
   if (problem != posix::DataFolderProblem::None) {
     g_warning("Logins and saves will not be kept after this run: %s %s.", folder.c_str(),
               Describe(problem));
     return webkit_web_context_new_ephemeral();
   }
+  KeepPrivate(folder, "the logins and saves");
   WebKitWebContext* context = webkit_web_context_get_default();
   KeepCookies(context, folder);
   return WEBKIT_WEB_CONTEXT(g_object_ref(context));

@@ -1,5 +1,6 @@
 #include "platform/posix/saved_data.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,10 @@ namespace quorvane::platform::posix {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kOthersAccess = S_IRWXG | S_IRWXO;
 
 DataFolderProblem MakeFolders(const std::string& folder) {
   std::error_code error;
@@ -59,6 +63,22 @@ Soundness CheckDatabase(const std::string& path) {
   return result;
 }
 
+// A folder, a device or a loop of links where the database should be is
+// nothing SQLite can open as one; a link that leads nowhere yet is left for
+// SQLite to follow, like a missing database.
+Soundness CheckPath(const std::string& path) {
+  std::error_code error;
+  const fs::file_status found = fs::status(path, error);
+  if (fs::is_regular_file(found)) return CheckDatabase(path);
+  return found.type() == fs::file_type::not_found ? Soundness::Unknown : Soundness::Unreadable;
+}
+
+// Whatever stands there, a broken link included.
+bool Occupied(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
 std::string SetAsideName(const std::string& database) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
@@ -67,13 +87,41 @@ std::string SetAsideName(const std::string& database) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = database + ".unreadable-" + stamp;
   // Never over an earlier one set aside in the same second.
-  for (int n = 2; std::filesystem::exists(name); ++n) {
+  for (int n = 2; Occupied(name); ++n) {
     name = database + ".unreadable-" + stamp + "-" + std::to_string(n);
   }
   return name;
 }
 
+// Whether the path is closed to others afterwards. A link is left as it is:
+// its own mode means nothing, and where it leads is not the program's.
+bool TakeOthersAccess(const char* path) {
+  struct stat info {};
+  if (lstat(path, &info) != 0) return false;
+  if (S_ISLNK(info.st_mode) || (info.st_mode & kOthersAccess) == 0) return true;
+  if (info.st_uid != geteuid()) return false;
+  fchmodat(AT_FDCWD, path, info.st_mode & ~kOthersAccess & 07777, AT_SYMLINK_NOFOLLOW);
+  // Some file systems take the change without keeping it.
+  return lstat(path, &info) == 0 && (info.st_mode & kOthersAccess) == 0;
+}
+
 }  // namespace
+
+void KeepNewFilesPrivate() { umask(kOthersAccess); }
+
+bool MakePrivate(const std::string& folder) {
+  // The folder may be a link the player made to one elsewhere.
+  std::error_code error;
+  const fs::path resolved = fs::canonical(folder, error);
+  if (error) return error == std::errc::no_such_file_or_directory;
+  const bool closed = TakeOthersAccess(resolved.c_str());
+  fs::recursive_directory_iterator entry(resolved, fs::directory_options::skip_permission_denied,
+                                         error);
+  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    TakeOthersAccess(entry->path().c_str());
+  }
+  return closed;
+}
 
 DataFolderProblem PrepareDataFolder(const std::string& folder) {
   std::error_code ignored;
@@ -89,8 +137,7 @@ DataFolderProblem PrepareDataFolder(const std::string& folder) {
 }
 
 std::optional<std::string> SetAsideIfUnreadable(const std::string& database) {
-  if (!std::filesystem::is_regular_file(database)) return std::nullopt;
-  if (CheckDatabase(database) != Soundness::Unreadable) return std::nullopt;
+  if (!Occupied(database) || CheckPath(database) != Soundness::Unreadable) return std::nullopt;
   const std::string aside = SetAsideName(database);
   if (std::rename(database.c_str(), aside.c_str()) != 0) return std::nullopt;
   // The journal belongs to the database set aside.

@@ -14,10 +14,21 @@ enum class DataFolderProblem { None, NotAFolder, NotWritable };
 // folder this process may write to.
 DataFolderProblem PrepareDataFolder(const std::string& folder);
 
-// A database that SQLite cannot read as sound is renamed beside itself, so the
-// browser starts a fresh one and nothing is lost for good. Returns the new
-// name when the file was set aside; a missing, sound or busy database is left
-// where it is.
+// Every file and folder the process makes from now on is the player's
+// alone, whoever makes it: WebKit's own processes inherit this.
+void KeepNewFilesPrivate();
+
+// Takes the group's and others' access away from the folder and from all
+// within it that the player owns, never following a link. Returns whether
+// the folder itself is now closed to others; a missing one is.
+bool MakePrivate(const std::string& folder);
+
+// A database that SQLite cannot read as sound, or whatever else stands at its
+// path (a folder, a link that leads nowhere readable), is renamed beside
+// itself, so the browser starts a fresh one and nothing is lost for good.
+// Returns the new name when it was set aside; a missing, sound or busy
+// database is left where it is. Never throws: a file-system error costs only
+// the database.
 std::optional<std::string> SetAsideIfUnreadable(const std::string& database);
 
 }  // namespace quorvane::platform::posix

@@ -1,6 +1,7 @@
 """Logins and saves outlive the program: the portal's cookies with a lifetime
 are sent again after a restart, even after a hard kill, session cookies are
-not, and a damaged data folder costs the player nothing but what it held."""
+not; they are the player's alone; and a damaged data folder costs the player
+nothing but what it held."""
 import email.utils
 import os
 import shutil
@@ -100,7 +101,34 @@ def corrupt_cookies(session, folder):
         out.write(GARBAGE)
 
 
+def cookie_link_loop(session, folder):
+    os.makedirs(folder)
+    os.symlink("cookies.sqlite", os.path.join(folder, "cookies.sqlite"))
+
+
+def open_folder_of_another_user(session, folder):
+    """A folder open to all that the player may write to but does not own."""
+    os.makedirs(folder)
+    session.run_as_nobody()
+    os.chown(folder, 0, 0)
+    os.chmod(folder, 0o777)
+
+
 GARBAGE = bytes(range(256)) * 16
+NOT_KEPT = "Logins and saves will not be kept after this run"
+SET_ASIDE = "could not be read; they were set aside"
+NOT_PRIVATE = "Other users of this computer may read the logins and saves"
+OTHERS_ACCESS = 0o077
+
+
+def open_to_others(top):
+    """Every path below top, top included, that the group or others may use."""
+    found = []
+    for root, dirs, files in os.walk(top):
+        for path in [root] + [os.path.join(root, name) for name in files]:
+            if os.lstat(path).st_mode & OTHERS_ACCESS:
+                found.append((path, oct(os.lstat(path).st_mode & 0o777)))
+    return found
 
 
 def tree(top):
@@ -109,7 +137,7 @@ def tree(top):
     for root, dirs, files in os.walk(top):
         for name in dirs + files:
             path = os.path.join(root, name)
-            found[path] = os.path.getsize(path) if name in files else None
+            found[path] = os.lstat(path).st_size if name in files else None
     return found
 
 
@@ -124,8 +152,11 @@ class DamagedDataFolderTest(SavesSession):
         self.assertIn(self.login, self.refresh())
         self.close_and_expect_clean_end(main)
 
+        # The display's accessibility bus outlives a home made afresh, and with it the
+        # socket it had there: WebKit's complaint about that says nothing of the data folder.
         with open(self.log.name, errors="replace") as log:
-            warnings = [line for line in log if "WARNING" in line or "CRITICAL" in line]
+            warnings = [line for line in log if ("WARNING" in line or "CRITICAL" in line)
+                        and "Can't connect to a11y bus" not in line]
         self.assertEqual(len(warnings), 1, warnings)
         self.assertIn(warning, warnings[0])
         self.assertIn(self.data_folder, warnings[0])
@@ -141,23 +172,35 @@ class DamagedDataFolderTest(SavesSession):
         self.assertEqual(changed, set())
         self.assertNotIn(os.path.join(cache_home, "quorvane-desktop"), after)
 
+    def assert_set_aside(self, kept):
+        """The one thing set aside is what stood at the database's path; a fresh one took its place."""
+        aside = [n for n in os.listdir(self.data_folder) if n.startswith("cookies.sqlite.unreadable-")]
+        self.assertEqual(len(aside), 1)
+        self.assertTrue(kept(os.path.join(self.data_folder, aside[0])))
+        self.assertTrue(os.path.isfile(os.path.join(self.data_folder, "cookies.sqlite")))
+
     def test_damaged_data_folders(self):
+        def garbage_kept(path):
+            with open(path, "rb") as kept:
+                return kept.read() == GARBAGE
+
+        nothing_kept = self.assert_untouched_outside_the_folder
         cases = {
-            "unwritable": (unwritable, "Logins and saves will not be kept after this run"),
-            "a plain file in its place": (plain_file, "Logins and saves will not be kept after this run"),
-            "an unreadable cookie database": (corrupt_cookies, "could not be read; they were set aside"),
+            "unwritable": (unwritable, NOT_KEPT, nothing_kept),
+            "a plain file in its place": (plain_file, NOT_KEPT, nothing_kept),
+            "an unreadable cookie database":
+                (corrupt_cookies, SET_ASIDE, lambda *_: self.assert_set_aside(garbage_kept)),
+            "a loop of links at the cookie database":
+                (cookie_link_loop, SET_ASIDE, lambda *_: self.assert_set_aside(os.path.islink)),
+            # Kept, but the player is told: only its owner can close it.
+            "a folder of another user's, open to all":
+                (open_folder_of_another_user, NOT_PRIVATE,
+                 lambda *_: self.assertEqual(os.stat(self.data_folder).st_mode & 0o777, 0o777)),
         }
-        for name, (damage, warning) in cases.items():
+        for name, (damage, warning, check) in cases.items():
             with self.subTest(name):
                 self.reset_home()
-                before, after = self.play_with_damaged_folder(damage, warning)
-                if damage is corrupt_cookies:
-                    aside = [n for n in os.listdir(self.data_folder) if n.startswith("cookies.sqlite.unreadable-")]
-                    self.assertEqual(len(aside), 1)
-                    with open(os.path.join(self.data_folder, aside[0]), "rb") as kept:
-                        self.assertEqual(kept.read(), GARBAGE)
-                else:
-                    self.assert_untouched_outside_the_folder(before, after)
+                check(*self.play_with_damaged_folder(damage, warning))
 
     def reset_home(self):
         """A fresh home and a fresh run of the game for each case."""
@@ -166,6 +209,36 @@ class DamagedDataFolderTest(SavesSession):
         os.makedirs(home)
         self.set_cookies = True
         self.program_command = Session.program_command.__get__(self)
+
+
+class PrivateDataTest(SavesSession):
+    def game_page(self, request):
+        """The game keeps a save in the page's local storage too."""
+        super().game_page(request)
+        request.wfile.write(b"<script>localStorage.setItem('level', '3')</script>")
+
+    def test_saves_are_the_players_alone_even_where_an_older_build_left_them_open(self):
+        cache_folder = os.path.join(self.env["XDG_CACHE_HOME"], "quorvane-desktop")
+        main = self.reach_game()
+        self.refresh()
+        self.close_and_expect_clean_end(main)
+        # What WebKit made in the run is private from the start.
+        self.assertEqual(open_to_others(self.data_folder), [])
+        self.assertEqual(open_to_others(cache_folder), [])
+        # As an older build left them: folders 0755, files 0644.
+        for top in (self.data_folder, cache_folder):
+            for root, dirs, files in os.walk(top):
+                os.chmod(root, 0o755)
+                for name in files:
+                    os.chmod(os.path.join(root, name), 0o644)
+        self.assertTrue(os.path.exists(os.path.join(self.data_folder, "cookies.sqlite")))
+        self.assertTrue(os.path.isdir(os.path.join(self.data_folder, "localstorage")))
+
+        main = self.reach_game()
+        self.assertEqual(self.game_visits()[-1], self.login)
+        self.close_and_expect_clean_end(main)
+        self.assertEqual(open_to_others(self.data_folder), [])
+        self.assertEqual(open_to_others(cache_folder), [])
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "temporary_directory.h"
 
@@ -87,6 +89,93 @@ TEST(DataFolderTest, ANewFolderIsPrivate) {
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+fs::perms ModeOf(const fs::path& path) { return fs::symlink_status(path).permissions(); }
+
+constexpr fs::perms kOthersAccess = fs::perms::group_all | fs::perms::others_all;
+
+// Saves as an older build left them: folders 0755, files 0644 and the like.
+void WriteOpenTree(const fs::path& folder) {
+  fs::create_directories(folder / "storage" / "origin");
+  WriteFile(folder / "cookies.sqlite", "logins");
+  WriteFile(folder / "storage" / "origin" / "IndexedDB.sqlite3", "saves");
+  WriteFile(folder / "read-only", "kept");
+  for (const auto& [path, mode] : {std::pair{fs::path(folder), 0755},
+                                   {folder / "storage", 0775},
+                                   {folder / "storage" / "origin", 0755},
+                                   {folder / "cookies.sqlite", 0644},
+                                   {folder / "storage" / "origin" / "IndexedDB.sqlite3", 0666},
+                                   {folder / "read-only", 0444}}) {
+    chmod(path.c_str(), static_cast<mode_t>(mode));
+  }
+}
+
+TEST(MakePrivateTest, LeavesOthersNoAccessAndTheOwnerAllItHad) {
+  TemporaryDirectory home;
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  WriteOpenTree(folder);
+
+  EXPECT_TRUE(MakePrivate(folder));
+
+  EXPECT_EQ(ModeOf(folder), fs::perms::owner_all);
+  EXPECT_EQ(ModeOf(folder / "storage" / "origin"), fs::perms::owner_all);
+  EXPECT_EQ(ModeOf(folder / "cookies.sqlite"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ModeOf(folder / "storage" / "origin" / "IndexedDB.sqlite3"),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ModeOf(folder / "read-only"), fs::perms::owner_read);
+}
+
+TEST(MakePrivateTest, ChangesNothingALinkInsideLeadsTo) {
+  TemporaryDirectory home;
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  const fs::path outside = fs::path(home.path()) / "shared";
+  fs::create_directories(folder);
+  fs::create_directories(outside);
+  WriteFile(outside / "notes", "the player's own");
+  chmod(outside.c_str(), 0755);
+  chmod((outside / "notes").c_str(), 0644);
+  fs::create_directory_symlink(outside, folder / "to-shared");
+  fs::create_symlink(outside / "notes", folder / "to-notes");
+
+  EXPECT_TRUE(MakePrivate(folder));
+
+  EXPECT_EQ(ModeOf(outside) & kOthersAccess, fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(ModeOf(outside / "notes") & kOthersAccess,
+            fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(MakePrivateTest, AFolderReachedByALinkIsMadePrivate) {
+  TemporaryDirectory home;
+  const fs::path elsewhere = fs::path(home.path()) / "other-disk";
+  WriteOpenTree(elsewhere);
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  fs::create_directory_symlink(elsewhere, folder);
+
+  EXPECT_TRUE(MakePrivate(folder));
+
+  EXPECT_EQ(ModeOf(elsewhere), fs::perms::owner_all);
+  EXPECT_EQ(ModeOf(elsewhere / "cookies.sqlite") & kOthersAccess, fs::perms::none);
+}
+
+TEST(MakePrivateTest, AMissingFolderIsNoneOfOthers) {
+  TemporaryDirectory home;
+  EXPECT_TRUE(MakePrivate(home.path() + "/quorvane-desktop"));
+  EXPECT_FALSE(fs::exists(home.path() + "/quorvane-desktop"));
+}
+
+TEST(MakePrivateTest, AFolderOfAnotherUserIsReportedAndLeftAsItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes a folder of another user's";
+  TemporaryDirectory home;
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  WriteOpenTree(folder);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+
+  EXPECT_FALSE(MakePrivate(folder));
+
+  EXPECT_EQ(ModeOf(folder) & kOthersAccess, fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+}
+
 TEST(SetAsideTest, AnUnreadableDatabaseIsRenamedWholeNotTruncated) {
   TemporaryDirectory folder;
   const std::string database = folder.path() + "/cookies.sqlite";
@@ -114,6 +203,32 @@ TEST(SetAsideTest, EachUnreadableDatabaseKeepsItsOwnName) {
   EXPECT_EQ(ReadFile(*first), "first garbage, long enough to be no database header");
 }
 
+// None of these may throw: the caller sits behind the web view module's C interface.
+TEST(SetAsideTest, WhatIsNoDatabaseIsSetAsideWithoutThrowing) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+      {"a link to itself",
+       [](const fs::path& database) { fs::create_symlink(database.filename(), database); }},
+      {"two links to each other",
+       [](const fs::path& database) {
+         fs::create_symlink("other", database);
+         fs::create_symlink(database.filename(), database.parent_path() / "other");
+       }},
+      {"a folder", [](const fs::path& database) { fs::create_directory(database); }},
+  };
+  for (const auto& [name, arrange] : cases) {
+    TemporaryDirectory folder;
+    const fs::path database = fs::path(folder.path()) / "cookies.sqlite";
+    arrange(database);
+
+    std::optional<std::string> aside;
+    EXPECT_NO_THROW(aside = SetAsideIfUnreadable(database)) << name;
+
+    ASSERT_TRUE(aside.has_value()) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(database))) << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(*aside))) << name;
+  }
+}
+
 TEST(SetAsideTest, SoundOrMissingDatabasesStayAsTheyAre) {
   TemporaryDirectory folder;
   const std::string database = folder.path() + "/cookies.sqlite";
@@ -124,6 +239,19 @@ TEST(SetAsideTest, SoundOrMissingDatabasesStayAsTheyAre) {
   const std::string before = ReadFile(database);
   EXPECT_FALSE(SetAsideIfUnreadable(database));
   EXPECT_EQ(ReadFile(database), before);
+}
+
+// A database kept on another disk, or one SQLite is yet to make there.
+TEST(SetAsideTest, LinksToASoundOrMissingDatabaseStayAsTheyAre) {
+  TemporaryDirectory folder;
+  const fs::path database = fs::path(folder.path()) / "cookies.sqlite";
+  const fs::path elsewhere = fs::path(folder.path()) / "elsewhere.sqlite";
+  fs::create_symlink(elsewhere, database);
+  EXPECT_FALSE(SetAsideIfUnreadable(database));
+
+  WriteCookieDatabase(elsewhere);
+  EXPECT_FALSE(SetAsideIfUnreadable(database));
+  EXPECT_TRUE(fs::is_symlink(database));
 }
 
 }  // namespace
