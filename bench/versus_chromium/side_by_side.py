@@ -272,4 +272,5 @@ class SideBySide:
             process.wait()
         self.xvfb.kill()
         self.portal.shutdown()
+        self.portal.server_close()
         shutil.rmtree(self.directory, True)
