@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -159,7 +160,6 @@ class Portal(http.server.ThreadingHTTPServer):
         self.routes = {}
         self.reports = {side: {} for side in SIDES}
         self.lock = threading.Lock()
-        self.page_requested = {}
         portal = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -184,7 +184,6 @@ class Portal(http.server.ThreadingHTTPServer):
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
     def send_page(self, request, who, player):
-        self.page_requested.setdefault(who, versus.time.monotonic())
         body = (PAGE.replace("$player", player).replace("$movie", MOVIE_PATH).replace("$who", who)
                 .replace("$skipped", str(SKIPPED)).replace("$frames", str(FRAMES)))
         send(request, "text/html; charset=utf-8", body.encode())
@@ -258,11 +257,11 @@ class SideBySide:
                                 start_new_session=True)
 
     def wait_for_report(self, who, kind, timeout):
-        deadline = versus.time.monotonic() + timeout
+        deadline = time.monotonic() + timeout
         while (value := self.portal.report(who, kind)) is None:
-            if versus.time.monotonic() > deadline:
+            if time.monotonic() > deadline:
                 raise RuntimeError(f"timed out waiting for the {who}'s {kind}")
-            versus.time.sleep(0.2)
+            time.sleep(0.2)
         return value
 
     def close(self):
