@@ -98,8 +98,7 @@ std::string RuffleDirectory(const std::string& programDirectory) {
 void TunePlayerEngine() {
   // JavaScriptCore reads its options from the environment, which WebKit's
   // processes inherit.
-  setenv("JSC_thresholdForOMGOptimizeAfterWarmUp", "500000", 0);
-  setenv("JSC_thresholdForOMGOptimizeSoon", "500000", 0);
+  for (const char* variable : kPlayerEngineVariables) setenv(variable, "500000", 0);
 }
 
 std::optional<std::string> RequestedFileName(std::string_view requestPath) {

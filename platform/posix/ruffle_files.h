@@ -36,6 +36,11 @@ struct ServedFile {
 // values set in the environment beforehand are kept.
 void TunePlayerEngine();
 
+// The environment variables TunePlayerEngine sets: programs the player's
+// own, such as the default browser, start without them.
+inline constexpr const char* kPlayerEngineVariables[] = {"JSC_thresholdForOMGOptimizeAfterWarmUp",
+                                                         "JSC_thresholdForOMGOptimizeSoon"};
+
 class RuffleFiles {
  public:
   // Lists the directory once: only the regular files found now are ever
