@@ -11,7 +11,6 @@
 #include "platform/gtk/wheel_message.h"
 #include "platform/native_platform.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/ruffle_files.h"
 
 namespace quorvane::platform::gtk {
 
@@ -119,8 +118,6 @@ GtkPlatform::GtkPlatform() {
   // Desktop shells match the windows to the installed desktop entry and icon
   // by this name.
   g_set_prgname(kApplicationName);
-  // Before gtk_init starts any thread that could read the environment.
-  posix::TunePlayerEngine();
   gtk_init(nullptr, nullptr);
   gtk_window_set_default_icon_name(kApplicationName);
   AddStructureStyle();

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/page_requests.h"
-#include "platform/posix/ruffle_files.h"
 
 namespace quorvane::platform::gtk {
 
@@ -195,13 +194,8 @@ void OnBrowserLaunched(GObject*, GAsyncResult* result, gpointer logged) {
 // on. The address goes to the browser as one argument, never through a shell.
 void OpenInDefaultBrowser(const char* address, ViewFamily& family) {
   family.unspentClick = false;
-  GAppLaunchContext* context = g_app_launch_context_new();
-  for (const char* variable : posix::kPlayerEngineVariables) {
-    g_app_launch_context_unsetenv(context, variable);
-  }
-  g_app_info_launch_default_for_uri_async(address, context, nullptr, OnBrowserLaunched,
+  g_app_info_launch_default_for_uri_async(address, nullptr, nullptr, OnBrowserLaunched,
                                           g_strdup(AddressForLog(address).c_str()));
-  g_object_unref(context);
 }
 
 // The page's title and the site's host, so that the player can tell a real

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,12 +92,6 @@ std::string RuffleDirectory(const std::string& programDirectory) {
   struct stat info {};
   if (stat(besideProgram.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return besideProgram;
   return programDirectory + "/../share/quorvane-desktop/ruffle";
-}
-
-void TunePlayerEngine() {
-  // JavaScriptCore reads its options from the environment, which WebKit's
-  // processes inherit.
-  for (const char* variable : kPlayerEngineVariables) setenv(variable, "500000", 0);
 }
 
 std::optional<std::string> RequestedFileName(std::string_view requestPath) {

@@ -29,18 +29,6 @@ struct ServedFile {
   const char* contentType;
 };
 
-// Tunes the WebAssembly engine of the web processes started from now on for
-// the player's start: its optimising tier takes only code counted 500 000
-// times (50 000 and 500 by default), so the start-up work is not slowed by
-// compiling code it runs only briefly. Must run before any thread starts;
-// values set in the environment beforehand are kept.
-void TunePlayerEngine();
-
-// The environment variables TunePlayerEngine sets: programs the player's
-// own, such as the default browser, start without them.
-inline constexpr const char* kPlayerEngineVariables[] = {"JSC_thresholdForOMGOptimizeAfterWarmUp",
-                                                         "JSC_thresholdForOMGOptimizeSoon"};
-
 class RuffleFiles {
  public:
   // Lists the directory once: only the regular files found now are ever

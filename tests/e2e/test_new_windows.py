@@ -338,9 +338,7 @@ class OutsideTest(NewWindowSession):
         """The desktop's default for web addresses and pages: it writes down what it gets."""
         command = os.path.join(self.directory, "test-browser")
         with open(command, "w") as out:
-            out.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n'
-                      # The program's own engine settings are not the browser's.
-                      f'env | grep "^JSC_" >> "{self.record}.environment"\n')
+            out.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
         os.chmod(command, 0o755)
         applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
         os.makedirs(applications)
@@ -387,8 +385,6 @@ class OutsideTest(NewWindowSession):
         # Anything launched late would show by now.
         time.sleep(1)
         self.assertEqual(self.browser_record(), [OUTSIDE, OTHER_HOST_PAGE])
-        with open(self.record + ".environment") as environment:
-            self.assertEqual(environment.read(), "", "the browser starts without the program's engine settings")
         self.assertEqual(self.children(), [])
         self.assertEqual(self.portal.paths(), [GAME_PATH])
         self.assert_game_unchanged(main)

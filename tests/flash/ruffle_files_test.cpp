@@ -145,19 +145,5 @@ TEST_F(RuffleFilesTest, HasNoPlayerWithoutARegularEntryScript) {
   EXPECT_FALSE(linked.Open("/ruffle.js").has_value());
 }
 
-TEST(TunePlayerEngineTest, DelaysTheOptimisingTierAndKeepsWhatTheEnvironmentSays) {
-  constexpr char kWarmUp[] = "JSC_thresholdForOMGOptimizeAfterWarmUp";
-  constexpr char kSoon[] = "JSC_thresholdForOMGOptimizeSoon";
-  unsetenv(kWarmUp);
-  setenv(kSoon, "7", 1);
-
-  TunePlayerEngine();
-
-  EXPECT_STREQ(getenv(kWarmUp), "500000");
-  EXPECT_STREQ(getenv(kSoon), "7");
-  unsetenv(kWarmUp);
-  unsetenv(kSoon);
-}
-
 }  // namespace
 }  // namespace quorvane::testing
