@@ -7,8 +7,8 @@ import subprocess
 import time
 import unittest
 
-from harness import GAME_PATH, REMINDER_TITLE
-from wine_session import WineSession, wait_for
+from harness import GAME_PATH
+from wine_session import WineSession
 
 ROUNDS = int(os.environ.get("QUORVANE_SOAK_ROUNDS", "3"))
 CLOSE_LIMIT = 2.0
@@ -16,13 +16,7 @@ CLOSE_LIMIT = 2.0
 
 class WineCloseSoakTest(WineSession):
     def reach_game(self):
-        self.start_program()
-        loading = self.loading_window(timeout=40)
-        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
-        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=40,
-                        message="the main window")
-        wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable, message="the reminder box")
-        self.press("Return")
+        main = self.reach_main_window()
         self.wait_for_request(GAME_PATH)
         return main
 

@@ -14,19 +14,6 @@ from wine_session import WineSession, wait_for
 
 
 class PortalDownTest(PortalSwitch, WineSession):
-    def reach_main_window(self):
-        self.start_program()
-        loading = self.loading_window(timeout=40)
-        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
-        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=40,
-                        message="the main window")
-        wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable,
-                 message="the reminder box")
-        self.press("Return")
-        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
-                 message="the reminder box to close")
-        return main
-
     def test_a_portal_down_at_launch_is_asked_again_until_it_answers(self):
         self.portal_goes_away()
         self.reach_main_window()

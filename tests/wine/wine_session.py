@@ -6,7 +6,7 @@ do (the system's close command, file attributes) goes through window_tool.
 import os
 import subprocess
 
-from harness import Session, wait_for
+from harness import REMINDER_TITLE, Session, wait_for
 import themes
 from wine_environment import wine_environment
 
@@ -30,6 +30,20 @@ class WineSession(Session):
     def window_tool(self, *args):
         return subprocess.run(["wine", WINDOW_TOOL, *args], env=self.env, capture_output=True,
                               text=True, timeout=60, check=False)
+
+    def reach_main_window(self):
+        """Starts the program, launches and dismisses the reminder; returns the main window."""
+        self.start_program()
+        loading = self.loading_window(timeout=40)
+        self.click_at(loading.x + 216 + 64, loading.y + 64 + 16)
+        main = wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=40,
+                        message="the main window")
+        wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable,
+                 message="the reminder box")
+        self.press("Return")
+        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
+                 message="the reminder box to close")
+        return main
 
     def close_program_window(self, which):
         """which: "main" or "loading"."""
