@@ -128,6 +128,14 @@ class PlatformBase : public Platform {
     }
     return false;
   }
+  // A close sent to a window that stands for the program as a whole rather
+  // than for one of its windows (on X11 the client leader, which tools that
+  // look a program up by its process or class find first): every window
+  // leaves the screen and the program ends.
+  void CloseProgramByUser() {
+    for (auto& [id, window] : windows_) HideWindowImpl(window);
+    RequestQuit();
+  }
   // The backend hears of the quit once, however many closes follow.
   void RequestQuit() {
     if (quitRequested_) return;

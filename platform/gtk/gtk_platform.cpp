@@ -391,6 +391,13 @@ void GtkPlatform::DispatchEvent(GdkEvent* event, gpointer self) {
   if (event->type == GDK_DELETE) {
     gpointer owner = nullptr;
     gdk_window_get_user_data(event->any.window, &owner);
+    // No widget: GDK's client leader or the single-instance place. Both
+    // carry the program's name, class and process id and accept close
+    // requests, so a tool that looks the program up finds one of them first.
+    if (!owner) {
+      static_cast<GtkPlatform*>(self)->CloseProgramByUser();
+      return;
+    }
     if (OnDeleteEvent(static_cast<GtkWidget*>(owner), event, self)) return;
   }
   gtk_main_do_event(event);

@@ -61,6 +61,21 @@ TEST_F(PlatformBaseTest, ClosingAWindowHidesItAndEndsTheProgramsPauses) {
   EXPECT_EQ(platform.quitRequests, 1) << "the backend starts its ending once";
 }
 
+TEST_F(PlatformBaseTest, ClosingTheProgramAsAWholeHidesEveryWindowAndEndsOnce) {
+  platform.OpenWindow(Window(WindowId::Main, ControlId::标签1, ControlKind::Label));
+  platform.OpenWindow(Window(WindowId::Loading, ControlId::按钮1, ControlKind::PushButton));
+
+  platform.CloseProgramByUser();
+  platform.CloseWindowByUser(WindowId::Main);
+
+  for (const WindowId id : {WindowId::Main, WindowId::Loading}) {
+    EXPECT_FALSE(platform.IsVisible(id));
+    EXPECT_TRUE(platform.Exists(id)) << "no handler meets a destroyed control";
+  }
+  EXPECT_FALSE(platform.PauseUntil(platform.Now() + std::chrono::seconds(1)));
+  EXPECT_EQ(platform.quitRequests, 1);
+}
+
 // The wheel handler returns whether the view may scroll; without one, it may.
 TEST_F(PlatformBaseTest, TheWheelReachesTheControlsHandlerWhichDecidesWhetherTheViewScrolls) {
   struct Case {

@@ -63,6 +63,7 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   // Whether the page would scroll.
   bool TurnWheel(ControlId control, int delta);
   void CloseWindowByUser(WindowId window);
+  void CloseProgramByUser();
 
   std::chrono::milliseconds Elapsed() const;
   bool IsVisible(WindowId window);
