@@ -368,10 +368,27 @@ class Session(unittest.TestCase):
         self.xdotool("windowactivate", "--sync", main.id)
         self.press("alt+F4")
 
+    def client_leader(self, main):
+        """GDK's client leader: a window that never shows but carries the
+        program's name, class and process id, so that a tool that looks the
+        program up that way finds it first."""
+        return re.search(r"# (0x[0-9a-f]+)", self.run_tool("xprop", "-id", main.id, "WM_CLIENT_LEADER")).group(1)
+
+    def single_instance_place(self, main):
+        """The program's other window that never shows: the one that marks the running copy."""
+        leader = int(self.client_leader(main), 16)
+        place = [w for w in self.toplevels() if not w.viewable and int(w.id, 16) != leader]
+        self.assertEqual(len(place), 1, "one more window of the program that never shows")
+        return place[0].id
+
     def close_paths(self):
         """(name, close(window)) for every way a player closes a window on this display."""
         paths = [("title bar button", self.click_close_button),
-                 ("close request", lambda window: self.close_window(window.id))]
+                 ("close request", lambda window: self.close_window(window.id)),
+                 ("close request to the client leader",
+                  lambda window: self.close_window(self.client_leader(window))),
+                 ("close request to the single-instance place",
+                  lambda window: self.close_window(self.single_instance_place(window)))]
         if self.window_manager:
             paths += [("wmctrl -c", self.close_by_window_manager), ("Alt+F4", self.press_alt_f4)]
         return paths
