@@ -1,18 +1,39 @@
 #include "app/page_requests.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
 namespace quorvane::app {
 
+void PlayerActivation::Pressed(Clock::time_point now) {
+  fresh_ = true;
+  pressedAt_ = now;
+}
+
+Trigger PlayerActivation::TriggerOf(bool engineSaysUser, Clock::time_point now) const {
+  if (!engineSaysUser) return Trigger::Script;
+  return fresh_ && now - pressedAt_ <= kLifetime ? Trigger::PlayersClick : Trigger::SpentClick;
+}
+
+void PlayerActivation::Spend() { fresh_ = false; }
+
 namespace {
 
-// Schemes are case-insensitive; an address without one has none.
+// Schemes are case-insensitive; an address without a well-formed one
+// (a letter, then letters, digits, '+', '-' or '.') has none.
 std::string SchemeOf(std::string_view address) {
   const auto colon = address.find(':');
-  if (colon == std::string_view::npos) return {};
+  if (colon == std::string_view::npos || colon == 0) return {};
   std::string scheme(address.substr(0, colon));
+  const auto schemeCharacter = [](unsigned char c) {
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+  };
+  if (!std::isalpha(static_cast<unsigned char>(scheme[0])) ||
+      !std::all_of(scheme.begin(), scheme.end(), schemeCharacter)) {
+    return {};
+  }
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return scheme;
@@ -33,37 +54,55 @@ bool StaysInsideWebKit(std::string_view address) {
   return IsEmptyPage(address) || address == "about:srcdoc" || scheme == "blob" || scheme == "data";
 }
 
+// Another program's address, such as QQ chat's tencent: or mail's mailto:.
+// Never one that reaches local files, runs script, or belongs to WebKit or
+// the program.
+bool BelongsToAnotherProgram(std::string_view address) {
+  static constexpr std::array<std::string_view, 6> kNeverHandedOn = {
+      "file", "javascript", "data", "blob", "about", kPlayerFilesScheme};
+  const std::string scheme = SchemeOf(address);
+  return !scheme.empty() && !IsWebAddress(address) &&
+         std::find(kNeverHandedOn.begin(), kNeverHandedOn.end(), scheme) == kNeverHandedOn.end();
+}
+
 PageRequestDecision OpenChildWindowBelowCap(const PageRequest& request) {
   return request.openChildWindows < kMostChildWindows ? PageRequestDecision::OpenChildWindow
                                                       : PageRequestDecision::RefuseAtWindowCap;
 }
 
-PageRequestDecision OpenInBrowserAtClick(const PageRequest& request) {
-  return request.trigger == Trigger::PlayersClick ? PageRequestDecision::OpenInDefaultBrowser
+PageRequestDecision HandToDesktopAtClick(const PageRequest& request) {
+  return request.trigger == Trigger::PlayersClick ? PageRequestDecision::HandToDesktop
                                                   : PageRequestDecision::RefuseWithoutClick;
 }
 
 PageRequestDecision DecideLinkWindow(const PageRequest& request) {
-  if (!IsWebAddress(request.address)) return PageRequestDecision::RefuseScheme;
-  return request.sameSiteAsGame ? OpenChildWindowBelowCap(request) : OpenInBrowserAtClick(request);
+  if (IsWebAddress(request.address)) {
+    return request.sameSiteAsGame ? OpenChildWindowBelowCap(request)
+                                  : HandToDesktopAtClick(request);
+  }
+  return BelongsToAnotherProgram(request.address) ? HandToDesktopAtClick(request)
+                                                  : PageRequestDecision::RefuseScheme;
 }
 
 PageRequestDecision DecideScriptWindow(const PageRequest& request) {
-  if (!IsWebAddress(request.address) && !IsEmptyPage(request.address)) {
-    return PageRequestDecision::RefuseScheme;
+  if (IsWebAddress(request.address) || IsEmptyPage(request.address)) {
+    return OpenChildWindowBelowCap(request);
   }
-  return OpenChildWindowBelowCap(request);
+  return BelongsToAnotherProgram(request.address) ? HandToDesktopAtClick(request)
+                                                  : PageRequestDecision::RefuseScheme;
 }
 
-PageRequestDecision DecideChildNavigation(const PageRequest& request) {
-  return IsWebAddress(request.address) || StaysInsideWebKit(request.address)
-             ? PageRequestDecision::Allow
-             : PageRequestDecision::RefuseScheme;
+PageRequestDecision DecideNavigation(const PageRequest& request) {
+  if (IsWebAddress(request.address) || StaysInsideWebKit(request.address)) {
+    return PageRequestDecision::Allow;
+  }
+  return BelongsToAnotherProgram(request.address) ? HandToDesktopAtClick(request)
+                                                  : PageRequestDecision::RefuseScheme;
 }
 
 PageRequestDecision DecideDownload(const PageRequest& request) {
   if (!IsWebAddress(request.address)) return PageRequestDecision::RefuseScheme;
-  return OpenInBrowserAtClick(request);
+  return HandToDesktopAtClick(request);
 }
 
 }  // namespace
@@ -74,12 +113,16 @@ PageRequestDecision DecidePageRequest(const PageRequest& request) {
       return DecideLinkWindow(request);
     case PageRequestKind::ScriptWindow:
       return DecideScriptWindow(request);
-    case PageRequestKind::ChildNavigation:
-      return DecideChildNavigation(request);
+    case PageRequestKind::Navigation:
+      return DecideNavigation(request);
     case PageRequestKind::Download:
       return DecideDownload(request);
   }
   return PageRequestDecision::RefuseScheme;
+}
+
+bool SpendsClick(PageRequestDecision decision) {
+  return decision == PageRequestDecision::HandToDesktop;
 }
 
 }  // namespace quorvane::app

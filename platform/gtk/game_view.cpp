@@ -48,7 +48,6 @@ void KeepCookies(WebKitWebContext* context, const std::string& folder) {
 // The default context keeps everything in the data folder; when that folder
 // is unusable the game still plays, with nothing kept after the run.
 WebKitWebContext* GameContext() {
-  posix::KeepNewFilesPrivate();
   KeepPrivate(FolderOfTheProgram(g_get_user_cache_dir()), "the pages kept");
   const std::string folder = FolderOfTheProgram(g_get_user_data_dir());
   const posix::DataFolderProblem problem = posix::PrepareDataFolder(folder);
@@ -83,6 +82,7 @@ WebKitWebsitePolicies* GamePolicies() {
 }  // namespace
 
 WebKitWebView* NewGameView() {
+  const mode_t playersFileMask = posix::KeepNewFilesPrivate();
   WebKitWebContext* context = GameContext();
   WebKitSettings* settings = GameSettings();
   WebKitWebsitePolicies* policies = GamePolicies();
@@ -93,7 +93,7 @@ WebKitWebView* NewGameView() {
   g_object_unref(settings);
   g_object_unref(context);
   EnableFlashEmulation(view);
-  HandlePageRequests(view);
+  HandlePageRequests(view, playersFileMask);
   return view;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <glib-unix.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +19,11 @@ namespace quorvane::platform::gtk {
 namespace {
 
 constexpr char kApplicationName[] = "quorvane-desktop";
+// How long the pages may take to unload once the player has closed the game.
+constexpr std::chrono::milliseconds kUnloadLimit{2000};
 constexpr std::chrono::milliseconds kTeardownGrace{1500};
+// The session ends the program with these at logout; a terminal with SIGINT.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Tells a stalled teardown from a clean end in the exit status.
 constexpr int kTeardownStalledExitCode = 3;
 
@@ -96,14 +102,14 @@ GtkWidget* CreateTransparentLabel(const ControlLayout& layout, GtkWidget** label
   return overlay;
 }
 
-// The player asked to leave: a teardown that stalls in a library (a web
-// process that does not answer, say) must not keep the program alive. Saved
-// data lives in WebKit's own processes, which finish their writes when the
-// program's connection goes. The main thread may be the one that is stuck,
-// so the warning goes out with a plain write.
+// The player asked to leave: the pages' unloading and a teardown that
+// stalls in a library (a web process that does not answer, say) must not
+// keep the program alive. Saved data lives in WebKit's own processes, which
+// finish their writes when the program's connection goes. The main thread
+// may be the one that is stuck, so the warning goes out with a plain write.
 void EndWithinGraceTime() {
   std::thread([] {
-    std::this_thread::sleep_for(kTeardownGrace);
+    std::this_thread::sleep_for(kUnloadLimit + kTeardownGrace);
     constexpr char kWarning[] = "quorvane-desktop: teardown stalled; ending the program\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kWarning, sizeof kWarning - 1);
     std::_Exit(kTeardownStalledExitCode);
@@ -124,9 +130,13 @@ GtkPlatform::GtkPlatform() {
   gdk_event_handler_set(&GtkPlatform::DispatchEvent, this, nullptr);
   hotKeys_ = std::make_unique<HotKeys>(
       [this](NativeHandle target, int id, int keys) { NotifyHotKey(target, id, keys); });
+  for (const int signal : kEndSignals) {
+    endSignals_.push_back(g_unix_signal_add(signal, &GtkPlatform::OnEndSignal, this));
+  }
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (const guint source : endSignals_) g_source_remove(source);
   if (browserViewsIdle_ != 0) g_source_remove(browserViewsIdle_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
                         nullptr);
@@ -157,6 +167,21 @@ void GtkPlatform::RunStartupWindow(const WindowLayout& layout) {
     AddBrowserViewsAfterFirstFrame(Widget(window->handle));
   }
   while (!QuitRequested()) g_main_context_iteration(nullptr, TRUE);
+  UnloadPages();
+}
+
+void GtkPlatform::UnloadPages() {
+  for (auto& [id, control] : Controls()) {
+    if (control.layout.kind != ControlKind::Browser) continue;
+    if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(Widget(control.handle)))) {
+      webViews_.UnloadPages(view, kUnloadLimit);
+    }
+  }
+}
+
+gboolean GtkPlatform::OnEndSignal(gpointer self) {
+  static_cast<GtkPlatform*>(self)->CloseProgramByUser();
+  return G_SOURCE_CONTINUE;
 }
 
 bool GtkPlatform::CreateWindowImpl(Window& window) {
@@ -339,6 +364,8 @@ void GtkPlatform::SetProgressPosition(ControlId id, int position) {
 }
 
 void GtkPlatform::SetBrowserAddress(ControlId control, const std::string& address) {
+  // F5 while the pages unload on the way out would bring the game back.
+  if (QuitRequested()) return;
   if (GtkWidget* view = BrowserView(ControlAt(control))) webViews_.Load(view, address);
 }
 

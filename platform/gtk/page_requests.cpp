@@ -1,10 +1,13 @@
 #include "platform/gtk/page_requests.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <libsoup/soup.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/page_requests.h"
 
@@ -14,22 +17,21 @@ namespace {
 
 using app::PageRequestDecision;
 using app::PageRequestKind;
+using app::PlayerActivation;
 using app::Trigger;
 
 constexpr char kFamilyMemberKey[] = "quorvane-family-member";
 // For pages that links open.
 constexpr int kLinkedPageWidth = 800;
 constexpr int kLinkedPageHeight = 600;
-// A data: address may hold a whole page.
-constexpr std::size_t kLoggedAddressLength = 200;
 
 // Shared by the game view and every view opened from it, however deep.
 struct ViewFamily {
   std::string gameSite;
-  int openChildWindows = 0;
-  // Set by each press of a mouse button in one of the views and spent by
-  // the first start of the default browser that it sets off.
-  bool unspentClick = false;
+  // What the player's own programs get: the program itself makes every file
+  // private.
+  mode_t playersFileMask = 022;
+  std::vector<WebKitWebView*> childViews;
 };
 
 using SharedViewFamily = std::shared_ptr<ViewFamily>;
@@ -40,25 +42,30 @@ enum class ViewRole { Game, Child };
 struct FamilyMember {
   SharedViewFamily family;
   ViewRole role;
-  // Where the player's latest click in this view led: a download from there
+  // The player's latest click or key press in this view.
+  PlayerActivation activation;
+  // Where the player's fresh click in this view led: a download from there
   // is the player's.
-  std::string clickedAddress;
+  std::string playersNavigation;
 };
 
 GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer);
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer);
-gboolean OnButtonPress(GtkWidget* view, GdkEvent*, gpointer);
+gboolean OnPlayersInput(GtkWidget* view, GdkEvent*, gpointer);
 
 void DeleteMember(gpointer member) { delete static_cast<FamilyMember*>(member); }
 
 void Join(WebKitWebView* view, const SharedViewFamily& family, ViewRole role) {
-  g_object_set_data_full(G_OBJECT(view), kFamilyMemberKey, new FamilyMember{family, role, {}},
+  g_object_set_data_full(G_OBJECT(view), kFamilyMemberKey, new FamilyMember{family, role, {}, {}},
                          DeleteMember);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnPlayersInput), nullptr);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnPlayersInput), nullptr);
 }
+
+PlayerActivation::Clock::time_point Now() { return PlayerActivation::Clock::now(); }
 
 // Null for a view the program did not make.
 FamilyMember* MemberOf(WebKitWebView* view) {
@@ -71,22 +78,17 @@ GUri* ParseLeniently(const char* address) {
       address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
 }
 
-// Sign-in addresses carry tokens in their queries: the log shows neither
-// those nor any user name and password, and of an address that does not
-// parse only its scheme.
+// Addresses carry tokens anywhere: in user names, paths, parameters,
+// queries and inline data. The log shows only the scheme and the host.
 std::string AddressForLog(const char* address) {
+  const char* peeked = g_uri_peek_scheme(address);
+  if (!peeked) return "an address without a scheme";
+  const std::string scheme = peeked;
   GUri* uri = ParseLeniently(address);
-  if (!uri) {
-    const char* scheme = g_uri_peek_scheme(address);
-    return std::string(scheme ? scheme : "an address") + ": that does not parse";
-  }
-  char* shown = g_uri_to_string_partial(
-      uri,
-      static_cast<GUriHideFlags>(G_URI_HIDE_USERINFO | G_URI_HIDE_QUERY | G_URI_HIDE_FRAGMENT));
-  const std::string logged = shown;
-  g_free(shown);
-  g_uri_unref(uri);
-  return logged.substr(0, kLoggedAddressLength);
+  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  const std::string logged = host && *host ? scheme + "://" + host : scheme + ":";
+  if (uri) g_uri_unref(uri);
+  return logged;
 }
 
 // Lower case; empty for an address without one.
@@ -124,12 +126,9 @@ const char* AddressOf(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
-Trigger ClickOrSpent(const ViewFamily& family) {
-  return family.unspentClick ? Trigger::PlayersClick : Trigger::SpentClick;
-}
-
-Trigger TriggerOf(WebKitNavigationAction* action, const ViewFamily& family) {
-  return webkit_navigation_action_is_user_gesture(action) ? ClickOrSpent(family) : Trigger::Script;
+Trigger TriggerOf(WebKitNavigationAction* action, const FamilyMember& member) {
+  return member.activation.TriggerOf(webkit_navigation_action_is_user_gesture(action) != FALSE,
+                                     Now());
 }
 
 PageRequestKind WindowKindOf(WebKitNavigationAction* action) {
@@ -140,8 +139,8 @@ PageRequestKind WindowKindOf(WebKitNavigationAction* action) {
 
 PageRequestDecision Decide(PageRequestKind kind, const char* address, Trigger trigger,
                            const ViewFamily& family) {
-  return app::DecidePageRequest(
-      {kind, address, trigger, SameSiteAsGame(address, family), family.openChildWindows});
+  return app::DecidePageRequest({kind, address, trigger, SameSiteAsGame(address, family),
+                                 static_cast<int>(family.childViews.size())});
 }
 
 std::string RefusedRequest(PageRequestKind kind, const char* address) {
@@ -150,8 +149,8 @@ std::string RefusedRequest(PageRequestKind kind, const char* address) {
     case PageRequestKind::LinkWindow:
     case PageRequestKind::ScriptWindow:
       return "a new window for " + logged;
-    case PageRequestKind::ChildNavigation:
-      return "to show " + logged + " in a new window";
+    case PageRequestKind::Navigation:
+      return "to show " + logged;
     case PageRequestKind::Download:
       return "to save " + logged;
   }
@@ -162,11 +161,11 @@ std::string RefusalReason(PageRequestKind kind, PageRequestDecision decision,
                           int openChildWindows) {
   switch (decision) {
     case PageRequestDecision::RefuseScheme:
-      return kind == PageRequestKind::ChildNavigation
+      return kind == PageRequestKind::Navigation
                  ? "only web pages and what they build inside themselves show there."
                  : "only http and https addresses open.";
     case PageRequestDecision::RefuseWithoutClick:
-      return "only a click of the player's opens the default browser, once per click.";
+      return "only a click of the player's opens another program, once per click.";
     case PageRequestDecision::RefuseAtWindowCap:
       return std::to_string(openChildWindows) + " windows are open already.";
     default:
@@ -175,27 +174,39 @@ std::string RefusalReason(PageRequestKind kind, PageRequestDecision decision,
 }
 
 void LogRefusal(PageRequestKind kind, PageRequestDecision decision, const char* address,
-                int openChildWindows) {
+                const ViewFamily& family) {
   g_warning("Refused %s: %s", RefusedRequest(kind, address).c_str(),
-            RefusalReason(kind, decision, openChildWindows).c_str());
+            RefusalReason(kind, decision, static_cast<int>(family.childViews.size())).c_str());
 }
 
-void OnBrowserLaunched(GObject*, GAsyncResult* result, gpointer logged) {
+// Runs in the started program's process, before it executes.
+void TakePlayersFileMask(gpointer mask) { umask(*static_cast<mode_t*>(mask)); }
+
+// The desktop's default program for the address's scheme, as xdg-open finds
+// it. It runs with the player's own file mask, so what the player saves
+// from it is shared as the player's files always are. The address goes to it
+// as one argument, never through a shell.
+void HandToDesktop(const char* address, FamilyMember& member) {
+  member.activation.Spend();
+  const std::string logged = AddressForLog(address);
+  GAppInfo* program = g_app_info_get_default_for_uri_scheme(g_uri_peek_scheme(address));
+  if (!program) {
+    g_warning("No program of this desktop opens %s.", logged.c_str());
+    return;
+  }
+  GList uris{const_cast<char*>(address), nullptr, nullptr};
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-    g_warning("Could not open %s in the default browser: %s", static_cast<char*>(logged),
-              error->message);
+  const gboolean started =
+      G_IS_DESKTOP_APP_INFO(program)
+          ? g_desktop_app_info_launch_uris_as_manager(
+                G_DESKTOP_APP_INFO(program), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                TakePlayersFileMask, &member.family->playersFileMask, nullptr, nullptr, &error)
+          : g_app_info_launch_uris(program, &uris, nullptr, &error);
+  if (!started) {
+    g_warning("Could not open %s: %s", logged.c_str(), error->message);
     g_error_free(error);
   }
-  g_free(logged);
-}
-
-// Asynchronously: starting a browser may take a while, and the game plays
-// on. The address goes to the browser as one argument, never through a shell.
-void OpenInDefaultBrowser(const char* address, ViewFamily& family) {
-  family.unspentClick = false;
-  g_app_info_launch_default_for_uri_async(address, nullptr, nullptr, OnBrowserLaunched,
-                                          g_strdup(AddressForLog(address).c_str()));
+  g_object_unref(program);
 }
 
 // The page's title and the site's host, so that the player can tell a real
@@ -252,8 +263,13 @@ void ShowOpenedPage(WebKitWebView* view, gpointer window) {
 
 void DeleteFamily(gpointer family) { delete static_cast<SharedViewFamily*>(family); }
 
-void OnWindowDestroyed(GtkWidget*, gpointer family) {
-  (*static_cast<SharedViewFamily*>(family))->openChildWindows--;
+void Leave(ViewFamily& family, WebKitWebView* view) {
+  auto& views = family.childViews;
+  views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+void OnChildViewDestroyed(GtkWidget* view, gpointer family) {
+  Leave(**static_cast<SharedViewFamily*>(family), WEBKIT_WEB_VIEW(view));
 }
 
 // Client-side, like the program's own windows: the title and a close button
@@ -291,9 +307,9 @@ void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, PageRequestKind 
   }
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  family->openChildWindows++;
+  family->childViews.push_back(view);
   g_signal_connect_data(
-      window, "destroy", G_CALLBACK(OnWindowDestroyed), new SharedViewFamily(family),
+      view, "destroy", G_CALLBACK(OnChildViewDestroyed), new SharedViewFamily(family),
       [](gpointer shared, GClosure*) { DeleteFamily(shared); }, GConnectFlags{});
   g_signal_connect(
       view, "ready-to-show",
@@ -316,24 +332,26 @@ GtkWidget* NewChildView(WebKitWebView* opener, PageRequestKind kind,
 }
 
 GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
-  const SharedViewFamily& family = MemberOf(opener)->family;
+  FamilyMember& member = *MemberOf(opener);
+  const SharedViewFamily family = member.family;
   const char* address = AddressOf(action);
   const PageRequestKind kind = WindowKindOf(action);
-  const PageRequestDecision decision = Decide(kind, address, TriggerOf(action, *family), *family);
+  const PageRequestDecision decision = Decide(kind, address, TriggerOf(action, member), *family);
   switch (decision) {
     case PageRequestDecision::OpenChildWindow:
       return NewChildView(opener, kind, family);
-    case PageRequestDecision::OpenInDefaultBrowser:
-      OpenInDefaultBrowser(address, *family);
+    case PageRequestDecision::HandToDesktop:
+      HandToDesktop(address, member);
       return nullptr;
     default:
-      LogRefusal(kind, decision, address, family->openChildWindows);
+      LogRefusal(kind, decision, address, *family);
       return nullptr;
   }
 }
 
-// Fires for the page and for each of its frames alike. The game view goes
-// wherever its pages take it, as it always has.
+// Fires for the page and for each of its frames alike, in the game view and
+// in the windows it opened. What no view can show never replaces the page,
+// so the player never meets the engine's error page for it.
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -341,27 +359,37 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* address = AddressOf(action);
-  if (webkit_navigation_action_is_user_gesture(action)) member.clickedAddress = address;
-  if (member.role == ViewRole::Game) return FALSE;
-  const PageRequestDecision verdict = Decide(PageRequestKind::ChildNavigation, address,
-                                             TriggerOf(action, *member.family), *member.family);
-  if (verdict == PageRequestDecision::Allow) return FALSE;
-  LogRefusal(PageRequestKind::ChildNavigation, verdict, address, member.family->openChildWindows);
+  const Trigger trigger = TriggerOf(action, member);
+  const PageRequestDecision verdict =
+      Decide(PageRequestKind::Navigation, address, trigger, *member.family);
+  switch (verdict) {
+    case PageRequestDecision::Allow:
+      if (trigger == Trigger::PlayersClick) member.playersNavigation = address;
+      return FALSE;
+    case PageRequestDecision::HandToDesktop:
+      HandToDesktop(address, member);
+      break;
+    default:
+      LogRefusal(PageRequestKind::Navigation, verdict, address, *member.family);
+      break;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
-gboolean OnButtonPress(GtkWidget* view, GdkEvent*, gpointer) {
+gboolean OnPlayersInput(GtkWidget* view, GdkEvent*, gpointer) {
   FamilyMember& member = *MemberOf(WEBKIT_WEB_VIEW(view));
-  member.family->unspentClick = true;
-  member.clickedAddress.clear();
+  member.activation.Pressed(Now());
+  member.playersNavigation.clear();
   return FALSE;
 }
 
-// A download its page starts by script stays refused; one the player's
-// click started goes to the default browser.
+// A download is the player's only where the player's click sent the view to
+// it, and while that click is fresh; one a script sent a page or frame to
+// stays refused.
 Trigger DownloadTriggerOf(const char* address, const FamilyMember& member) {
-  return member.clickedAddress == address ? ClickOrSpent(*member.family) : Trigger::Script;
+  return member.playersNavigation == address ? member.activation.TriggerOf(true, Now())
+                                             : Trigger::Script;
 }
 
 // A window whose only page turned out to be a file has nothing to show.
@@ -381,26 +409,28 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   if (!member) return;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   const char* address = uri ? uri : "";
-  ViewFamily& family = *member->family;
-  const PageRequestDecision decision =
-      Decide(PageRequestKind::Download, address, DownloadTriggerOf(address, *member), family);
-  if (decision == PageRequestDecision::OpenInDefaultBrowser) {
-    OpenInDefaultBrowser(address, family);
+  const PageRequestDecision decision = Decide(PageRequestKind::Download, address,
+                                              DownloadTriggerOf(address, *member), *member->family);
+  if (decision == PageRequestDecision::HandToDesktop) {
+    HandToDesktop(address, *member);
   } else {
-    LogRefusal(PageRequestKind::Download, decision, address, family.openChildWindows);
+    LogRefusal(PageRequestKind::Download, decision, address, *member->family);
   }
+  member->playersNavigation.clear();
   if (member->role == ViewRole::Child) CloseIfEmpty(view);
 }
 
 }  // namespace
 
-void HandlePageRequests(WebKitWebView* game) {
+void HandlePageRequests(WebKitWebView* game, mode_t playersFileMask) {
   // As in the Windows program's browser control, a page may open windows
   // without a click: a game asks for the sign-in page once it finds the
   // session gone. The cap on open windows bounds what a page can do.
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(game),
                                                                 TRUE);
-  Join(game, std::make_shared<ViewFamily>(), ViewRole::Game);
+  auto family = std::make_shared<ViewFamily>();
+  family->playersFileMask = playersFileMask;
+  Join(game, family, ViewRole::Game);
   // Every view of the game's context, and so every child window, shares it.
   g_signal_connect(webkit_web_view_get_context(game), "download-started",
                    G_CALLBACK(OnDownloadStarted), nullptr);
@@ -408,6 +438,10 @@ void HandlePageRequests(WebKitWebView* game) {
 
 void RememberGameAddress(WebKitWebView* game, const char* address) {
   MemberOf(game)->family->gameSite = SiteOf(address);
+}
+
+std::vector<WebKitWebView*> ChildViews(WebKitWebView* game) {
+  return MemberOf(game)->family->childViews;
 }
 
 }  // namespace quorvane::platform::gtk

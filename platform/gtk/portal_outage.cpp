@@ -177,4 +177,8 @@ ViewOutage& OutageOf(WebKitWebView* view) {
 
 void LoadGamePage(WebKitWebView* view, const char* address) { OutageOf(view).Request(address); }
 
+void StopLookingAfterPortal(WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kOutageKey, nullptr);
+}
+
 }  // namespace quorvane::platform::gtk

@@ -11,4 +11,7 @@ namespace quorvane::platform::gtk {
 // the first call on, the view also looks after a portal out of reach.
 void LoadGamePage(WebKitWebView* view, const char* address);
 
+// Ends the retries for good: the program is closing.
+void StopLookingAfterPortal(WebKitWebView* view);
+
 }  // namespace quorvane::platform::gtk

@@ -13,6 +13,10 @@ void WebViewModule::Load(GtkWidget* view, const std::string& address) {
   load_(view, address.c_str());
 }
 
+void WebViewModule::UnloadPages(GtkWidget* view, std::chrono::milliseconds limit) {
+  unloadPages_(view, static_cast<int>(limit.count()));
+}
+
 bool WebViewModule::Loaded() {
   if (!tried_) {
     tried_ = true;
@@ -21,13 +25,14 @@ bool WebViewModule::Loaded() {
     if (module) {
       newView_ = reinterpret_cast<NewWebViewFunction>(dlsym(module, kNewWebViewExport));
       load_ = reinterpret_cast<LoadAddressFunction>(dlsym(module, kLoadAddressExport));
+      unloadPages_ = reinterpret_cast<UnloadPagesFunction>(dlsym(module, kUnloadPagesExport));
     }
-    if (!newView_ || !load_) {
+    if (!newView_ || !load_ || !unloadPages_) {
       const char* reason = dlerror();
       g_warning("The web view cannot be loaded: %s", reason ? reason : "no memory file");
     }
   }
-  return newView_ && load_;
+  return newView_ && load_ && unloadPages_;
 }
 
 }  // namespace quorvane::platform::gtk

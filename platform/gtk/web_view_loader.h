@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/gtk/web_view_module.h"
@@ -16,6 +17,7 @@ class WebViewModule {
   GtkWidget* NewView();
   // For views NewView made.
   void Load(GtkWidget* view, const std::string& address);
+  void UnloadPages(GtkWidget* view, std::chrono::milliseconds limit);
 
  private:
   bool Loaded();
@@ -23,6 +25,7 @@ class WebViewModule {
   bool tried_ = false;
   NewWebViewFunction newView_ = nullptr;
   LoadAddressFunction load_ = nullptr;
+  UnloadPagesFunction unloadPages_ = nullptr;
 };
 
 }  // namespace quorvane::platform::gtk

@@ -12,8 +12,12 @@ namespace quorvane::platform::gtk {
 using NewWebViewFunction = GtkWidget* (*)();
 // Navigates a view the module made.
 using LoadAddressFunction = void (*)(GtkWidget* view, const char* address);
+// Lets the view's pages, and those of the windows they opened, unload before
+// the program ends, waiting at most the milliseconds given.
+using UnloadPagesFunction = void (*)(GtkWidget* view, int milliseconds);
 
 inline constexpr char kNewWebViewExport[] = "quorvane_web_view_new";
 inline constexpr char kLoadAddressExport[] = "quorvane_web_view_load";
+inline constexpr char kUnloadPagesExport[] = "quorvane_web_view_unload_pages";
 
 }  // namespace quorvane::platform::gtk

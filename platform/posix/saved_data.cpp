@@ -107,7 +107,7 @@ bool TakeOthersAccess(const char* path) {
 
 }  // namespace
 
-void KeepNewFilesPrivate() { umask(kOthersAccess); }
+mode_t KeepNewFilesPrivate() { return umask(kOthersAccess); }
 
 bool MakePrivate(const std::string& folder) {
   // The folder may be a link the player made to one elsewhere.

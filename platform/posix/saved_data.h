@@ -2,6 +2,8 @@
 // the checks that keep a damaged one from costing the player a start.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -15,8 +17,9 @@ enum class DataFolderProblem { None, NotAFolder, NotWritable };
 DataFolderProblem PrepareDataFolder(const std::string& folder);
 
 // Every file and folder the process makes from now on is the player's
-// alone, whoever makes it: WebKit's own processes inherit this.
-void KeepNewFilesPrivate();
+// alone, whoever makes it: WebKit's own processes inherit this. Returns the
+// player's own file mask, for the programs the player starts through this one.
+mode_t KeepNewFilesPrivate();
 
 // Takes the group's and others' access away from the folder and from all
 // within it that the player owns, never following a link. Returns whether

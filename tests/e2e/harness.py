@@ -7,6 +7,7 @@ import http.server
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -26,6 +27,8 @@ REMINDER_TITLE = "Tobrin提示您："
 NOBODY = 65534
 TITLE_BAR_ROWS = 44
 CLOSE_BUTTON_COLUMNS = 44  # the close button is the rightmost, and narrower than this
+# How long the pages may take to unload after a close, before the program ends anyway.
+UNLOAD_LIMIT = 2.0
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
 
@@ -388,25 +391,32 @@ class Session(unittest.TestCase):
                  ("close request to the client leader",
                   lambda window: self.close_window(self.client_leader(window))),
                  ("close request to the single-instance place",
-                  lambda window: self.close_window(self.single_instance_place(window)))]
+                  lambda window: self.close_window(self.single_instance_place(window))),
+                 # The session's end at logout.
+                 ("SIGTERM", lambda window: self.app.send_signal(signal.SIGTERM)),
+                 ("SIGHUP", lambda window: self.app.send_signal(signal.SIGHUP))]
         if self.window_manager:
             paths += [("wmctrl -c", self.close_by_window_manager), ("Alt+F4", self.press_alt_f4)]
         return paths
 
     def assert_closes_cleanly(self, main, close, limit=2.0):
-        """close() ends the program at once: exit code 0 within limit seconds,
-        the main window gone, no helper process left and no stalled teardown."""
+        """close() takes the main window off the screen within limit seconds
+        and ends the program with exit code 0 once its pages have unloaded,
+        leaving no helper process and no stalled teardown."""
         helpers = self.descendants()
         close()
+        started = time.monotonic()
         try:
-            code = self.app.wait(timeout=limit)
-        except subprocess.TimeoutExpired:
+            wait_for(lambda: not ((w := self.window_named(main.name)) and w.viewable), timeout=limit,
+                     interval=0.02, message="the main window to leave the screen")
+            code = self.app.wait(timeout=max(0.1, limit + UNLOAD_LIMIT - (time.monotonic() - started)))
+        except (AssertionError, subprocess.TimeoutExpired) as failure:
             left = self.window_named(main.name)
             self.app.kill()
             self.app.wait()
-            self.fail(f"the program still runs {limit} s after the close; main window now {left}")
+            self.fail(f"{failure}; the program still runs {time.monotonic() - started:.1f} s after the close; "
+                      f"main window now {left}")
         self.assertEqual(code, 0)
-        self.assertFalse((w := self.window_named(main.name)) and w.viewable, "the main window stays on screen")
         self.log.flush()
         with open(self.log.name, errors="replace") as log:
             self.assertNotIn("teardown stalled", log.read())

@@ -1,8 +1,10 @@
-"""Windows and files the game page asks for. Pages a script opens, and links
-to the portal's own site, open in windows of the program that share the game's
-session, wear its skin and name the site they show; links to other sites and
-downloads go to the player's browser, and only at the player's click; no
-other scheme opens anywhere. The game itself never leaves the main window."""
+"""Windows, files and other programs the game page asks for. Pages a script
+opens, and links to the portal's own site, open in windows of the program that
+share the game's session, wear its skin and name the site they show; links to
+other sites and downloads go to the player's browser, and addresses of other
+programs (QQ chat, mail) to those programs, only at the player's click and
+with the player's own file mask; local files and scripts open nowhere. The
+game itself never leaves the main window."""
 import collections
 import os
 import time
@@ -19,7 +21,11 @@ OUTSIDE = "http://portal.invalid/news.htm?from=game"
 OTHER_HOST_PAGE = OTHER_HOST + "/news.htm"
 # A stray '%' in the query: no strict parser takes it, and the log must still hide the token.
 SIGN_IN_ELSEWHERE = "http://sign-in.invalid/login?token=secret%zz"
-WITHOUT_CLICK = "only a click of the player's opens the default browser"
+WITHOUT_CLICK = "only a click of the player's opens another program"
+QQ_CHAT = "tencent://message/?uin=1234567890&Site=qq&Menu=yes"
+MAIL = "mailto:help@portal.example?subject=Quorvane"
+# A scheme no program of the test desktop takes.
+WECHAT = "weixin://dl/chat?token=secret"
 GREEN = (0, 255, 0)
 GAME_SKIN = 4
 # Where the page's blocks begin; the view shows page (48, 56) at the client area's top left.
@@ -143,9 +149,10 @@ Name=Test browser
 Exec={command} %u
 MimeType={types};
 """
-# Anything the program might hand the desktop, web or not, reaches the stand-in.
+# Anything the program might hand the desktop, web or not, reaches the stand-in,
+# which also stands in for QQ and the mail program.
 BROWSER_TYPES = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/file",
-                 "text/html", "text/plain"]
+                 "x-scheme-handler/tencent", "x-scheme-handler/mailto", "text/html", "text/plain"]
 
 
 class NewWindowSession(Session):
@@ -300,7 +307,7 @@ class ChildWindowTest(NewWindowSession):
                          message="the frames window with its page's title and host")
         wait_for(lambda: {report["frame"] for report in self.reports("frames")} ==
                  {"srcdoc", "data", "blob"}, message="every frame the page built to run")
-        self.wait_for_warnings(f"Refused to show {UNKNOWN_SCHEME} in a new window", 1)
+        self.wait_for_warnings("Refused to show quorvane-test:", 1)
 
         self.close_window(child.id)
         wait_for(lambda: not self.children(), message="the frames window to close")
@@ -338,7 +345,7 @@ class OutsideTest(NewWindowSession):
         """The desktop's default for web addresses and pages: it writes down what it gets."""
         command = os.path.join(self.directory, "test-browser")
         with open(command, "w") as out:
-            out.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+            out.write(f'#!/bin/sh\numask >> "{self.record}.umask"\nprintf "%s\\n" "$@" >> "{self.record}"\n')
         os.chmod(command, 0o755)
         applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
         os.makedirs(applications)
@@ -352,16 +359,57 @@ class OutsideTest(NewWindowSession):
     def given_to_the_browser(self, address):
         wait_for(lambda: address in self.browser_record(), message=f"the browser to be given {address}")
 
-    def refused(self, address):
+    def refused(self, logged):
         wait_for(lambda: len(self.warnings("Refused a new window")) > self.refusals,
                  message="the refusal in the log")
-        self.assertIn(address, self.warnings("Refused a new window")[-1])
+        self.assertIn(logged, self.warnings("Refused a new window")[-1])
 
-    def browser_record(self):
-        if not os.path.exists(self.record):
+    def browser_record(self, suffix=""):
+        if not os.path.exists(self.record + suffix):
             return []
-        with open(self.record) as record:
+        with open(self.record + suffix) as record:
             return record.read().splitlines()
+
+    def assert_started_with_the_players_file_mask(self):
+        players = os.umask(0)
+        os.umask(players)
+        masks = self.browser_record(".umask")
+        self.assertTrue(masks)
+        self.assertEqual(set(masks), {f"{players:04o}"})
+
+    def test_qq_and_mail_links_go_to_their_programs_at_a_click_and_the_game_stays(self):
+        self.on_load = "document.getElementById('qq-at-load').click();"
+        cases = {
+            "a QQ chat link": (f'<a href="{QQ_CHAT}"></a>', QQ_CHAT),
+            "a mail link": (f'<a href="{MAIL}"></a>', MAIL),
+            "a QQ chat link to a new window": (link(QQ_CHAT), QQ_CHAT),
+            "a QQ chat pop-up": (popup(QQ_CHAT), QQ_CHAT),
+            # Nothing takes it: one line in the log, and the game plays on.
+            "a WeChat link": (f'<a href="{WECHAT}"></a>', None),
+        }
+        self.blocks = [opener for opener, _ in cases.values()] + [f'<a id="qq-at-load" href="{QQ_CHAT}"></a>']
+        main = self.reach_game()
+        # The page's own click as it loads opens nothing.
+        self.wait_for_warnings(WITHOUT_CLICK, 1)
+        self.assertEqual(self.browser_record(), [])
+        handed = []
+        for index, (case, (_, address)) in enumerate(cases.items()):
+            with self.subTest(case):
+                self.click_block(main, index)
+                if address:
+                    handed.append(address)
+                    wait_for(lambda: self.browser_record() == handed, message=f"{case} to reach its program")
+                else:
+                    self.wait_for_warnings("No program of this desktop opens weixin://dl", 1)
+                self.assert_game_unchanged(main)
+        time.sleep(1)
+        self.assertEqual(self.browser_record(), handed)
+        self.assertEqual(len(self.warnings(WITHOUT_CLICK)), 1)
+        self.assert_started_with_the_players_file_mask()
+        self.assertEqual(self.children(), [])
+        self.assert_no_token_logged()
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
 
     def test_other_sites_go_to_the_browser_and_other_schemes_nowhere(self):
         local = "file://" + self.local_page
@@ -370,7 +418,7 @@ class OutsideTest(NewWindowSession):
             # WebKit stops a web page's links to local files before any window is asked for;
             # what follows finds whether anything opened.
             "a link to a file": (link(local), lambda: None),
-            "a pop-up of a file": (popup(local), lambda: self.refused(local)),
+            "a pop-up of a file": (popup(local), lambda: self.refused("file:")),
             "a link to another site": (link(OUTSIDE), lambda: self.given_to_the_browser(OUTSIDE)),
             "a link to another host name of the portal's machine":
                 (link(OTHER_HOST_PAGE), lambda: self.given_to_the_browser(OTHER_HOST_PAGE)),
@@ -385,6 +433,7 @@ class OutsideTest(NewWindowSession):
         # Anything launched late would show by now.
         time.sleep(1)
         self.assertEqual(self.browser_record(), [OUTSIDE, OTHER_HOST_PAGE])
+        self.assert_started_with_the_players_file_mask()
         self.assertEqual(self.children(), [])
         self.assertEqual(self.portal.paths(), [GAME_PATH])
         self.assert_game_unchanged(main)

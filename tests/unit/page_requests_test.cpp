@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <vector>
 
 namespace quorvane::testing {
 namespace {
@@ -12,6 +14,7 @@ using app::kMostChildWindows;
 using app::PageRequest;
 using app::PageRequestDecision;
 using app::PageRequestKind;
+using app::PlayerActivation;
 using app::Trigger;
 
 constexpr bool kSameSite = true;
@@ -58,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageRequestCase{
             "ClickedLinkToAnotherSite",
             {Kind::LinkWindow, "https://forum.invalid/", Trigger::PlayersClick, kOtherSite, 0},
-            Decision::OpenInDefaultBrowser},
+            Decision::HandToDesktop},
         PageRequestCase{
             "SchemeInCapitals",
             {Kind::LinkWindow, "HTTPS://forum.invalid/", Trigger::PlayersClick, kOtherSite, 0},
-            Decision::OpenInDefaultBrowser},
+            Decision::HandToDesktop},
         PageRequestCase{"ScriptedLinkToAnotherSite",
                         {Kind::LinkWindow, "http://forum.invalid/", Trigger::Script, kOtherSite, 0},
                         Decision::RefuseWithoutClick},
@@ -73,18 +76,35 @@ INSTANTIATE_TEST_SUITE_P(
         PageRequestCase{
             "ClickedLinkToAnotherSiteAtTheCap",
             {Kind::LinkWindow, "http://forum.invalid/", Trigger::PlayersClick, kOtherSite, kFull},
-            Decision::OpenInDefaultBrowser},
+            Decision::HandToDesktop},
         PageRequestCase{
             "LinkToAFile",
             {Kind::LinkWindow, "file:///etc/passwd", Trigger::PlayersClick, kOtherSite, 0},
             Decision::RefuseScheme},
+        // Another program's scheme goes to that program, at a click.
         PageRequestCase{"LinkToMail",
                         {Kind::LinkWindow, "mailto:player@portal.example", Trigger::PlayersClick,
-                         kOtherSite, 0},
-                        Decision::RefuseScheme},
+                         kOtherSite, kFull},
+                        Decision::HandToDesktop},
+        PageRequestCase{
+            "ScriptedLinkToMail",
+            {Kind::LinkWindow, "mailto:player@portal.example", Trigger::Script, kOtherSite, 0},
+            Decision::RefuseWithoutClick},
         PageRequestCase{
             "SchemeStartingLikeTheWeb",
             {Kind::LinkWindow, "https-evil://portal.example/", Trigger::PlayersClick, kSameSite, 0},
+            Decision::HandToDesktop},
+        PageRequestCase{
+            "LinkToAScript",
+            {Kind::LinkWindow, "javascript:alert(1)", Trigger::PlayersClick, kSameSite, 0},
+            Decision::RefuseScheme},
+        PageRequestCase{"LinkToThePlayersOwnFiles",
+                        {Kind::LinkWindow, "quorvane-ruffle://player/ruffle.js",
+                         Trigger::PlayersClick, kSameSite, 0},
+                        Decision::RefuseScheme},
+        PageRequestCase{
+            "LinkWithAMalformedScheme",
+            {Kind::LinkWindow, "1tencent://message/", Trigger::PlayersClick, kSameSite, 0},
             Decision::RefuseScheme},
         PageRequestCase{
             "LinkWithoutScheme",
@@ -122,42 +142,70 @@ INSTANTIATE_TEST_SUITE_P(
         PageRequestCase{"PopUpOfAScript",
                         {Kind::ScriptWindow, "javascript:alert(1)", Trigger::Script, kOtherSite, 0},
                         Decision::RefuseScheme},
-        // In a window of the program: the web and what a page builds inside
-        // WebKit, never the player's files or another program.
-        PageRequestCase{"ChildGoesToAWebPage",
-                        {Kind::ChildNavigation, "https://pay.invalid/order", Trigger::Script,
-                         kOtherSite, kFull},
-                        Decision::Allow},
+        PageRequestCase{"ClickedPopUpOfQQChat",
+                        {Kind::ScriptWindow, "tencent://message/?uin=1234567890",
+                         Trigger::PlayersClick, kOtherSite, kFull},
+                        Decision::HandToDesktop},
+        PageRequestCase{"PopUpOfQQChatAtLoad",
+                        {Kind::ScriptWindow, "tencent://message/?uin=1234567890", Trigger::Script,
+                         kOtherSite, 0},
+                        Decision::RefuseWithoutClick},
+        // In the game view or a window of the program: the web and what a
+        // page builds inside WebKit; another program's address goes to it at
+        // a click and the page stays; never the player's files.
+        PageRequestCase{
+            "ChildGoesToAWebPage",
+            {Kind::Navigation, "https://pay.invalid/order", Trigger::Script, kOtherSite, kFull},
+            Decision::Allow},
         PageRequestCase{"ChildFrameOfSourceInPlace",
-                        {Kind::ChildNavigation, "about:srcdoc", Trigger::Script, kOtherSite, 0},
-                        Decision::Allow},
-        PageRequestCase{"ChildFrameOfABlob",
-                        {Kind::ChildNavigation, "blob:https://sign-in.invalid/1f0c",
-                         Trigger::Script, kOtherSite, 0},
+                        {Kind::Navigation, "about:srcdoc", Trigger::Script, kOtherSite, 0},
                         Decision::Allow},
         PageRequestCase{
-            "ChildFrameOfInlineData",
-            {Kind::ChildNavigation, "DATA:text/html,<p>hi", Trigger::Script, kOtherSite, 0},
+            "ChildFrameOfABlob",
+            {Kind::Navigation, "blob:https://sign-in.invalid/1f0c", Trigger::Script, kOtherSite, 0},
             Decision::Allow},
+        PageRequestCase{"ChildFrameOfInlineData",
+                        {Kind::Navigation, "DATA:text/html,<p>hi", Trigger::Script, kOtherSite, 0},
+                        Decision::Allow},
         PageRequestCase{"ChildStaysEmpty",
-                        {Kind::ChildNavigation, "about:blank", Trigger::Script, kOtherSite, 0},
+                        {Kind::Navigation, "about:blank", Trigger::Script, kOtherSite, 0},
                         Decision::Allow},
         PageRequestCase{
             "ChildGoesToAFile",
-            {Kind::ChildNavigation, "file:///etc/passwd", Trigger::PlayersClick, kOtherSite, 0},
+            {Kind::Navigation, "file:///etc/passwd", Trigger::PlayersClick, kOtherSite, 0},
             Decision::RefuseScheme},
         PageRequestCase{"ChildGoesToAnotherAboutPage",
-                        {Kind::ChildNavigation, "about:config", Trigger::Script, kOtherSite, 0},
+                        {Kind::Navigation, "about:config", Trigger::Script, kOtherSite, 0},
                         Decision::RefuseScheme},
+        PageRequestCase{"ClickedQQChatLink",
+                        {Kind::Navigation, "tencent://message/?uin=1234567890&Site=qq&Menu=yes",
+                         Trigger::PlayersClick, kSameSite, 0},
+                        Decision::HandToDesktop},
+        PageRequestCase{"SecondQQChatLinkOfOneClick",
+                        {Kind::Navigation, "tencent://message/?uin=1234567890", Trigger::SpentClick,
+                         kSameSite, 0},
+                        Decision::RefuseWithoutClick},
         PageRequestCase{
-            "ChildGoesToAnUnknownScheme",
-            {Kind::ChildNavigation, "ftp://files.invalid/", Trigger::PlayersClick, kOtherSite, 0},
+            "ScriptedMailLink",
+            {Kind::Navigation, "mailto:help@portal.example", Trigger::Script, kSameSite, 0},
+            Decision::RefuseWithoutClick},
+        PageRequestCase{
+            "ClickedUnknownScheme",
+            {Kind::Navigation, "ftp://files.invalid/", Trigger::PlayersClick, kOtherSite, 0},
+            Decision::HandToDesktop},
+        PageRequestCase{
+            "ClickedScriptAddress",
+            {Kind::Navigation, "javascript:void(0)", Trigger::PlayersClick, kSameSite, 0},
             Decision::RefuseScheme},
+        PageRequestCase{"FrameOfThePlayersOwnFiles",
+                        {Kind::Navigation, "quorvane-ruffle://player/core.wasm",
+                         Trigger::PlayersClick, kSameSite, 0},
+                        Decision::RefuseScheme},
         // Downloads: never saved here; the player's browser gets a clicked one.
         PageRequestCase{"ClickedDownload",
                         {Kind::Download, "http://127.0.0.1:47380/client.exe", Trigger::PlayersClick,
                          kSameSite, 0},
-                        Decision::OpenInDefaultBrowser},
+                        Decision::HandToDesktop},
         PageRequestCase{
             "ScriptedDownload",
             {Kind::Download, "http://127.0.0.1:47380/client.exe", Trigger::Script, kSameSite, 0},
@@ -171,6 +219,84 @@ INSTANTIATE_TEST_SUITE_P(
                          kOtherSite, 0},
                         Decision::RefuseScheme}),
     [](const ::testing::TestParamInfo<PageRequestCase>& test) { return test.param.name; });
+
+// A player's input, step by step in one or two views, on a virtual clock.
+struct ActivationStep {
+  // The view the step happens in: 0 or 1.
+  int view;
+  enum { Press, Request } what;
+  std::chrono::milliseconds after;  // since the step before
+  bool engineSaysUser;
+  Trigger expected;  // for a request
+};
+
+struct ActivationCase {
+  const char* name;
+  std::vector<ActivationStep> steps;
+};
+
+class ActivationTest : public ::testing::TestWithParam<ActivationCase> {};
+
+// Each request that finds a fresh click is granted and spends it, as a
+// hand-off to the desktop does.
+TEST_P(ActivationTest, AClickBelongsToItsViewForAMomentAndIsSpentOnce) {
+  PlayerActivation views[2];
+  auto now = PlayerActivation::Clock::time_point{} + std::chrono::hours(1);
+  for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
+    const ActivationStep& step = GetParam().steps[i];
+    now += step.after;
+    PlayerActivation& view = views[step.view];
+    if (step.what == ActivationStep::Press) {
+      view.Pressed(now);
+      continue;
+    }
+    const Trigger trigger = view.TriggerOf(step.engineSaysUser, now);
+    EXPECT_EQ(trigger, step.expected) << "step " << i;
+    const PageRequest handOff{Kind::Navigation, "tencent://message/?uin=1", trigger, kOtherSite, 0};
+    if (app::SpendsClick(DecidePageRequest(handOff))) view.Spend();
+  }
+}
+
+using std::chrono::milliseconds;
+constexpr auto kPress = ActivationStep::Press;
+constexpr auto kRequest = ActivationStep::Request;
+constexpr bool kUser = true;
+constexpr bool kScripted = false;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivationTest,
+    ::testing::Values(
+        ActivationCase{"ClickThenRequest",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(100), kUser, Trigger::PlayersClick}}},
+        ActivationCase{"ClickInOneViewRequestFromAnother",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {1, kRequest, milliseconds(100), kUser, Trigger::SpentClick},
+                        {0, kRequest, milliseconds(100), kUser, Trigger::PlayersClick}}},
+        ActivationCase{"RequestTenSecondsAfterTheClick",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(10000), kUser, Trigger::SpentClick}}},
+        ActivationCase{"RequestAtTheEndOfTheClicksLifetime",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(5000), kUser, Trigger::PlayersClick}}},
+        ActivationCase{"TwoRequestsFromOneClick",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(50), kUser, Trigger::PlayersClick},
+                        {0, kRequest, milliseconds(1), kUser, Trigger::SpentClick}}},
+        ActivationCase{"EachClickGrantsOneRequest",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(50), kUser, Trigger::PlayersClick},
+                        {0, kPress, milliseconds(500), kUser, {}},
+                        {0, kRequest, milliseconds(50), kUser, Trigger::PlayersClick}}},
+        // A frame sent to a file by a timer after the player's click: the
+        // engine does not count its navigation as the player's.
+        ActivationCase{"ScriptedRequestAfterAClick",
+                       {{0, kPress, milliseconds(0), kUser, {}},
+                        {0, kRequest, milliseconds(300), kScripted, Trigger::Script},
+                        {0, kRequest, milliseconds(1), kUser, Trigger::PlayersClick}}},
+        ActivationCase{"RequestWithoutAnyClick",
+                       {{0, kRequest, milliseconds(0), kUser, Trigger::SpentClick}}}),
+    [](const ::testing::TestParamInfo<ActivationCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace quorvane::testing

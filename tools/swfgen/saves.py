@@ -5,11 +5,12 @@ Its one frame runs, in ActionScript 1:
   so = SharedObject.getLocal("starts");
   n = (so.data.n | 0) + 1;      // an unset count reads as 0
   so.data.n = n;
-  so.flush();
+  so.flush();                   // left out by start_counter(flush=False)
   loadVariablesNum(REPORT + n, 0);
 
 so the page's server sees GET REPORT<n>, n being 1 on the first start in a
-fresh profile, and one more on each start after.
+fresh profile, and one more on each start after. Many games never call
+flush(): Flash Player wrote their data when the movie was unloaded.
 """
 import struct
 
@@ -53,7 +54,7 @@ def saved_data():
     return push("so") + op(ACTION_GET_VARIABLE) + member("data")
 
 
-def count_start():
+def count_start(flush):
     script = (
         # so = SharedObject.getLocal("starts")
         push("so", "starts", 1, "SharedObject") + op(ACTION_GET_VARIABLE) + push("getLocal") +
@@ -64,12 +65,14 @@ def count_start():
         # so.data.n = n
         saved_data() + push("n", "n") + op(ACTION_GET_VARIABLE) + op(ACTION_SET_MEMBER) +
         # so.flush()
-        push(0, "so") + op(ACTION_GET_VARIABLE) + push("flush") + op(ACTION_CALL_METHOD) + op(ACTION_POP) +
+        (push(0, "so") + op(ACTION_GET_VARIABLE) + push("flush") + op(ACTION_CALL_METHOD) + op(ACTION_POP)
+         if flush else b"") +
         # loadVariablesNum(REPORT + n, 0)
         push(REPORT, "n") + op(ACTION_GET_VARIABLE) + op(ACTION_STRING_ADD) + push("_level0") +
         bytes([ACTION_GET_URL2]) + struct.pack("<HB", 1, LOAD_VARIABLES))
     return tag(DO_ACTION, script + b"\0")
 
 
-def start_counter():
-    return stage_movie(SIZE, STAGE, [[rectangle(1, COUNTER, 40, 30, 120, 90), place3(1, 1), count_start(), stop()]])
+def start_counter(flush=True):
+    return stage_movie(SIZE, STAGE,
+                       [[rectangle(1, COUNTER, 40, 30, 120, 90), place3(1, 1), count_start(flush), stop()]])
