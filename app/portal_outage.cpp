@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace quorvane::app {
 
@@ -20,21 +21,24 @@ std::string Pixels(int value) { return std::to_string(value) + "px"; }
 
 }  // namespace
 
-void PortalOutage::GamePageRequested() {
+void PortalOutage::GamePageRequested(std::string address) {
+  gameAddress_ = std::move(address);
   // The player is there and asking: a failure from here on starts afresh.
   DropPendingRetry();
   nextDelay_ = kFirstRetryDelay;
   view_.LoadGamePage();
 }
 
-void PortalOutage::PortalUnreachable() {
+void PortalOutage::PortalUnreachable(std::string_view failedAddress) {
+  if (failedAddress != gameAddress_) return;
   view_.ShowOutagePage();
   view_.StartRetryTimer(nextDelay_);
   retryPending_ = true;
   nextDelay_ = std::min(nextDelay_ * 2, kLongestRetryDelay);
 }
 
-void PortalOutage::PortalAnswered() {
+void PortalOutage::PageLoaded(std::string_view address) {
+  if (address != gameAddress_) return;
   DropPendingRetry();
   nextDelay_ = kFirstRetryDelay;
 }

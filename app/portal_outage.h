@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -28,17 +29,20 @@ class OutageView {
 
 // Retries come 2 s after the first failure, then each twice as long after
 // the last, at most a minute apart, and at once when the network comes back.
-// Nothing is retried while nothing has failed.
+// Nothing is retried while nothing has failed. Only the game page's own
+// address counts: a page or link elsewhere that fails is no outage of the
+// portal's, and only the game page loaded whole ends one.
 class PortalOutage {
  public:
   explicit PortalOutage(OutageView& view) : view_(view) {}
 
   // The program asked for the game page: at the start, or the player's F5.
-  void GamePageRequested();
-  // A page load in the view could not reach the portal.
-  void PortalUnreachable();
-  // The portal sent a page, whatever its status.
-  void PortalAnswered();
+  void GamePageRequested(std::string address);
+  // A page load in the view could not reach its server, before or after
+  // the page began to show.
+  void PortalUnreachable(std::string_view failedAddress);
+  // A page loaded whole, whatever its HTTP status.
+  void PageLoaded(std::string_view address);
   void RetryTimerFired();
   void NetworkChanged(bool available);
 
@@ -46,6 +50,7 @@ class PortalOutage {
   void DropPendingRetry();
 
   OutageView& view_;
+  std::string gameAddress_;
   std::chrono::milliseconds nextDelay_ = kFirstRetryDelay;
   bool retryPending_ = false;
   // Assumed until the system says otherwise.

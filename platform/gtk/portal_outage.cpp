@@ -101,7 +101,7 @@ class ViewOutage final : public app::OutageView {
 
   void Request(const char* address) {
     address_ = address;
-    outage_.GamePageRequested();
+    outage_.GamePageRequested(address_);
   }
 
   void LoadGamePage() override { webkit_web_view_load_uri(view_, address_.c_str()); }
@@ -126,16 +126,25 @@ class ViewOutage final : public app::OutageView {
   }
 
  private:
+  // Never WebKit's own error page, whose text would fall outside the part
+  // the player sees: a failure the portal's outage does not explain leaves
+  // the page there was in place.
   static gboolean OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/,
-                               gchar* /*failingUri*/, GError* error, gpointer self) {
-    if (!PortalOutOfReach(error)) return FALSE;
-    static_cast<ViewOutage*>(self)->outage_.PortalUnreachable();
+                               gchar* failingUri, GError* error, gpointer self) {
+    auto* outage = static_cast<ViewOutage*>(self);
+    outage->loadFailed_ = true;
+    if (PortalOutOfReach(error)) outage->outage_.PortalUnreachable(failingUri ? failingUri : "");
     return TRUE;
   }
 
+  // A page that committed may still be cut short: only one loaded whole
+  // shows the portal is back.
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_COMMITTED && CommittedPageCameFromPortal(view)) {
-      static_cast<ViewOutage*>(self)->outage_.PortalAnswered();
+    auto* outage = static_cast<ViewOutage*>(self);
+    if (event == WEBKIT_LOAD_STARTED) outage->loadFailed_ = false;
+    if (event == WEBKIT_LOAD_FINISHED && !outage->loadFailed_ &&
+        CommittedPageCameFromPortal(view)) {
+      outage->outage_.PageLoaded(webkit_web_view_get_uri(view));
     }
   }
 
@@ -161,6 +170,7 @@ class ViewOutage final : public app::OutageView {
   app::PortalOutage outage_{*this};
   gulong networkHandler_ = 0;
   guint retryTimer_ = 0;
+  bool loadFailed_ = false;
 };
 
 ViewOutage& OutageOf(WebKitWebView* view) {

@@ -3,6 +3,9 @@
 #include <exdispid.h>
 #include <urlmon.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/win32/outage_page.h"
 #include "platform/win32/wide_text.h"
 
@@ -15,6 +18,7 @@ namespace {
 constexpr wchar_t kContainerClass[] = L"QuorvaneBrowserHost";
 // Posted when a navigation failed, so that the control has finished with it
 // before it is sent elsewhere.
+// Its wParam is the failed address, a std::string the handler frees.
 constexpr UINT kPortalUnreachable = WM_APP + 1;
 constexpr UINT_PTR kRetryTimer = 1;
 
@@ -278,14 +282,15 @@ bool BrowserHost::TranslatePageKey(MSG& message) {
 
 void BrowserHost::Navigate(const std::string& address) {
   gameAddress_ = Widen(address);
-  outage_.GamePageRequested();
+  outage_.GamePageRequested(address);
 }
 
 LRESULT CALLBACK BrowserHost::ContainerProcedure(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
   auto* host = reinterpret_cast<BrowserHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host && message == kPortalUnreachable) {
-    host->outage_.PortalUnreachable();
+    const std::unique_ptr<std::string> failed(reinterpret_cast<std::string*>(wParam));
+    host->outage_.PortalUnreachable(*failed);
     return 0;
   }
   if (host && message == WM_TIMER && wParam == kRetryTimer) {
@@ -309,10 +314,13 @@ void BrowserHost::NavigationFailed(IDispatch* frame, const wchar_t* address, lon
   if (IsHttpStatus(status)) {
     // Not the control's stand-in for the portal's own error page.
     *cancel = VARIANT_TRUE;
-    outage_.PortalAnswered();
+    outage_.PageLoaded(Narrow(address));
   } else if (IsOutOfReach(status)) {
     *cancel = VARIANT_TRUE;
-    PostMessageW(window_, kPortalUnreachable, 0, 0);
+    auto failed = std::make_unique<std::string>(Narrow(address));
+    if (PostMessageW(window_, kPortalUnreachable, reinterpret_cast<WPARAM>(failed.get()), 0)) {
+      failed.release();
+    }
   }
 }
 
@@ -321,7 +329,7 @@ void BrowserHost::DocumentCompleted(IDispatch* frame, const wchar_t* address) {
   if (IsOwnPage(address)) {
     StyleOutagePage(browser_, window_);
   } else {
-    outage_.PortalAnswered();
+    outage_.PageLoaded(Narrow(address));
   }
 }
 

@@ -20,6 +20,9 @@ using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
+constexpr char kGamePage[] = "http://portal.example/flash/91800.htm";
+constexpr char kElsewhere[] = "http://dead.invalid/news.htm";
+
 // A game view on a virtual clock whose portal is down whenever portalDown
 // says so at the moment of a request. A request fails or is answered a
 // moment after it is made, as a refused connection is.
@@ -43,7 +46,7 @@ class SimulatedView : public app::OutageView {
       now_ = *next;
       if (answerDue_ == next) {
         answerDue_.reset();
-        portalDown(now_) ? outage_->PortalUnreachable() : outage_->PortalAnswered();
+        portalDown(now_) ? outage_->PortalUnreachable(kGamePage) : outage_->PageLoaded(kGamePage);
       } else {
         timerDue_.reset();
         outage_->RetryTimerFired();
@@ -100,7 +103,7 @@ class PortalOutageTest : public ::testing::Test {
 
 TEST_F(PortalOutageTest, WhileThePortalIsDownRetriesWaitTwiceAsLongEachTimeUpToAMinute) {
   view.portalDown = [](milliseconds) { return true; };
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(minutes(10));
   const std::vector<long long> expected{2, 4, 8, 16, 32, 60, 60, 60, 60, 60, 60, 60, 60};
   EXPECT_EQ(GapsInSeconds(), expected);
@@ -109,7 +112,7 @@ TEST_F(PortalOutageTest, WhileThePortalIsDownRetriesWaitTwiceAsLongEachTimeUpToA
 
 TEST_F(PortalOutageTest, AFiveMinuteOutageCostsFewRequestsAndTheGameReturnsWithinAMinute) {
   PortalDownUntil(minutes(5));
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(minutes(5));
   // 0, 2, 6, 14, 30, 62, 122, 182 and 242 s.
   EXPECT_LE(view.requests.size(), 10u);
@@ -125,7 +128,7 @@ TEST_F(PortalOutageTest, AFiveMinuteOutageCostsFewRequestsAndTheGameReturnsWithi
 }
 
 TEST_F(PortalOutageTest, NothingIsRetriedWhileNothingFailed) {
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   outage.NetworkChanged(false);
   outage.NetworkChanged(true);
   view.RunUntil(minutes(60));
@@ -136,7 +139,7 @@ TEST_F(PortalOutageTest, NothingIsRetriedWhileNothingFailed) {
 
 TEST_F(PortalOutageTest, AnAnswerEndsTheRetriesAndTheNextOutageStartsAgainAtTwoSeconds) {
   PortalDownUntil(seconds(40));
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(minutes(3));  // back with the retry at 62 s
   ASSERT_FALSE(view.RetryPending());
   const std::size_t before = view.requests.size();
@@ -144,7 +147,7 @@ TEST_F(PortalOutageTest, AnAnswerEndsTheRetriesAndTheNextOutageStartsAgainAtTwoS
   // Much later a load the game page made itself finds the portal gone again.
   const milliseconds secondOutage = view.Now();
   view.portalDown = [secondOutage](milliseconds at) { return at >= secondOutage; };
-  outage.PortalUnreachable();
+  outage.PortalUnreachable(kGamePage);
   view.RunUntil(secondOutage + seconds(10));
   ASSERT_GE(view.requests.size(), before + 2);
   EXPECT_EQ(std::chrono::round<seconds>(view.requests[before] - secondOutage), seconds(2));
@@ -154,16 +157,63 @@ TEST_F(PortalOutageTest, AnAnswerEndsTheRetriesAndTheNextOutageStartsAgainAtTwoS
 
 TEST_F(PortalOutageTest, F5DropsThePendingRetryAndTheNextFailureWaitsTwoSecondsAgain) {
   view.portalDown = [](milliseconds) { return true; };
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(seconds(20));  // requests at 0, 2, 6 and 14 s; the next is due at 30 s
   ASSERT_EQ(view.requests.size(), 4u);
 
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(seconds(31));
   const std::vector<milliseconds> after(view.requests.begin() + 4, view.requests.end());
   const std::vector<milliseconds> expected{seconds(20), seconds(22) + SimulatedView::kAnswerTime,
                                            seconds(26) + 2 * SimulatedView::kAnswerTime};
   EXPECT_EQ(after, expected) << "the retry due at 30 s is gone";
+}
+
+// Pages elsewhere: a link of the game's to a dead site, a script sending the
+// top frame away, another site's page that loads.
+struct ElsewhereCase {
+  const char* name;
+  std::function<void(PortalOutage&)> during;
+  std::vector<long long> expectedGaps;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
+
+class ElsewhereTest : public PortalOutageTest,
+                      public ::testing::WithParamInterface<ElsewhereCase> {};
+
+// The portal is down for the first 20 s; at 5 s something happens elsewhere.
+TEST_P(ElsewhereTest, OnlyTheGamePagesOwnAddressStartsOrEndsAnOutage) {
+  PortalDownUntil(seconds(20));
+  outage.GamePageRequested(kGamePage);
+  view.RunUntil(seconds(5));
+  GetParam().during(outage);
+  view.RunUntil(minutes(10));
+  EXPECT_EQ(GapsInSeconds(), GetParam().expectedGaps);
+  EXPECT_FALSE(view.RetryPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ElsewhereTest,
+    ::testing::Values(
+        // Requests at 0, 2, 6, 14 and 30 s, as if nothing had happened.
+        ElsewhereCase{"AnotherSiteLoads",
+                      [](PortalOutage& outage) { outage.PageLoaded(kElsewhere); },
+                      {2, 4, 8, 16}},
+        ElsewhereCase{"AnotherSiteFails",
+                      [](PortalOutage& outage) { outage.PortalUnreachable(kElsewhere); },
+                      {2, 4, 8, 16}},
+        ElsewhereCase{
+            "TheGamePageLoads", [](PortalOutage& outage) { outage.PageLoaded(kGamePage); }, {2}}),
+    [](const ::testing::TestParamInfo<ElsewhereCase>& c) { return c.param.name; });
+
+TEST_F(PortalOutageTest, AFailureElsewhereWhileTheGamePlaysIsNoOutage) {
+  outage.GamePageRequested(kGamePage);
+  view.RunUntil(seconds(1));
+  outage.PortalUnreachable(kElsewhere);
+  view.RunUntil(minutes(10));
+  EXPECT_EQ(view.requests.size(), 1u);
+  EXPECT_EQ(view.outagePagesShown, 0);
 }
 
 struct NetworkCase {
@@ -179,7 +229,7 @@ class NetworkChangeTest : public PortalOutageTest,
 
 TEST_P(NetworkChangeTest, OnlyTheNetworkComingBackDuringAnOutageBringsARetryForward) {
   view.portalDown = [](milliseconds) { return true; };
-  outage.GamePageRequested();
+  outage.GamePageRequested(kGamePage);
   view.RunUntil(seconds(5));  // requests at 0 and 2 s; the next is due a little after 6 s
   ASSERT_EQ(view.requests.size(), 2u);
   for (const bool available : GetParam().changes) outage.NetworkChanged(available);
