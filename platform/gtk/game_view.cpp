@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/flash_emulation.h"
+#include "platform/gtk/full_screen.h"
 #include "platform/gtk/page_requests.h"
 #include "platform/posix/saved_data.h"
 
@@ -94,6 +95,7 @@ WebKitWebView* NewGameView() {
   g_object_unref(context);
   EnableFlashEmulation(view);
   HandlePageRequests(view, playersFileMask);
+  LetGameFillTheScreen(view);
   return view;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/page_requests.h"
+#include "platform/gtk/full_screen.h"
 
 namespace quorvane::platform::gtk {
 
@@ -326,6 +327,9 @@ void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, PageRequestKind 
 GtkWidget* NewChildView(WebKitWebView* opener, PageRequestKind kind,
                         const SharedViewFamily& family) {
   GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+  WebKitSettings* settings = SettingsWithoutFullScreen(webkit_web_view_get_settings(opener));
+  webkit_web_view_set_settings(WEBKIT_WEB_VIEW(view), settings);
+  g_object_unref(settings);
   Join(WEBKIT_WEB_VIEW(view), family, ViewRole::Child);
   PutInNewWindow(WEBKIT_WEB_VIEW(view), opener, kind, family);
   return view;
