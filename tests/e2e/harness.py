@@ -82,6 +82,16 @@ class Portal(http.server.ThreadingHTTPServer):
                     return
                 super().do_GET()
 
+            def do_POST(self):
+                """A form the page sends: only a test's own routes take one."""
+                with server.lock:
+                    server.requests.append(("POST", self.path, self.headers.get("User-Agent", "")))
+                    route = server.routes.get(self.path.split("?", 1)[0])
+                if route:
+                    route(self)
+                    return
+                self.send_error(405)
+
             def end_headers(self):
                 # Like a portal's dynamic pages: every visit asks the server again.
                 self.send_header("Cache-Control", "no-cache")

@@ -160,6 +160,8 @@ class NewWindowSession(Session):
         super().setUp()
         self.blocks = []
         self.on_load = ""
+        # More of the page: movies, frames.
+        self.extras = ""
         self.portal.routes[GAME_PATH] = self.game_page
         self.portal.routes["/child"] = child_page
         self.portal.routes["/report"] = empty_answer
@@ -177,7 +179,7 @@ class NewWindowSession(Session):
         request.wfile.write(f"""<!DOCTYPE html><title>game</title>
 <body style="margin:0;background:#204060">
 <div style="position:absolute;left:48px;top:56px;width:200px;height:20px;background:#00ff00"></div>
-{blocks}<script>{self.on_load}</script>""".encode())
+{blocks}{self.extras}<script>{self.on_load}</script>""".encode())
 
     @staticmethod
     def block_position(index):
@@ -243,6 +245,36 @@ class NewWindowSession(Session):
     def wait_for_warnings(self, text, count):
         wait_for(lambda: len(self.warnings(text)) >= count, message=f"{count} warnings of {text!r}")
         self.assertEqual(len(self.warnings(text)), count)
+
+    def install_stand_in_browser(self):
+        """The desktop's default for web addresses and pages, QQ and mail: it
+        writes down what it gets, and its file mask."""
+        self.record = os.path.join(self.directory, "browser-record")
+        command = os.path.join(self.directory, "test-browser")
+        with open(command, "w") as out:
+            out.write(f'#!/bin/sh\numask >> "{self.record}.umask"\nprintf "%s\\n" "$@" >> "{self.record}"\n')
+        os.chmod(command, 0o755)
+        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "test-browser.desktop"), "w") as entry:
+            entry.write(BROWSER_ENTRY.format(command=command, types=";".join(BROWSER_TYPES)))
+        os.makedirs(self.env["XDG_CONFIG_HOME"])
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\n")
+            defaults.writelines(f"{kind}=test-browser.desktop\n" for kind in BROWSER_TYPES)
+
+    def browser_record(self, suffix=""):
+        if not os.path.exists(self.record + suffix):
+            return []
+        with open(self.record + suffix) as record:
+            return record.read().splitlines()
+
+    def assert_started_with_the_players_file_mask(self):
+        players = os.umask(0)
+        os.umask(players)
+        masks = self.browser_record(".umask")
+        self.assertTrue(masks)
+        self.assertEqual(set(masks), {f"{players:04o}"})
 
     def refresh(self, visits):
         self.press("F5")
@@ -335,26 +367,10 @@ class ChildWindowTest(NewWindowSession):
 class OutsideTest(NewWindowSession):
     def setUp(self):
         super().setUp()
-        self.record = os.path.join(self.directory, "browser-record")
         self.install_stand_in_browser()
         self.local_page = os.path.join(self.directory, "local.htm")
         with open(self.local_page, "w") as page:
             page.write("<title>local</title>")
-
-    def install_stand_in_browser(self):
-        """The desktop's default for web addresses and pages: it writes down what it gets."""
-        command = os.path.join(self.directory, "test-browser")
-        with open(command, "w") as out:
-            out.write(f'#!/bin/sh\numask >> "{self.record}.umask"\nprintf "%s\\n" "$@" >> "{self.record}"\n')
-        os.chmod(command, 0o755)
-        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(applications)
-        with open(os.path.join(applications, "test-browser.desktop"), "w") as entry:
-            entry.write(BROWSER_ENTRY.format(command=command, types=";".join(BROWSER_TYPES)))
-        os.makedirs(self.env["XDG_CONFIG_HOME"])
-        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as defaults:
-            defaults.write("[Default Applications]\n")
-            defaults.writelines(f"{kind}=test-browser.desktop\n" for kind in BROWSER_TYPES)
 
     def given_to_the_browser(self, address):
         wait_for(lambda: address in self.browser_record(), message=f"the browser to be given {address}")
@@ -363,19 +379,6 @@ class OutsideTest(NewWindowSession):
         wait_for(lambda: len(self.warnings("Refused a new window")) > self.refusals,
                  message="the refusal in the log")
         self.assertIn(logged, self.warnings("Refused a new window")[-1])
-
-    def browser_record(self, suffix=""):
-        if not os.path.exists(self.record + suffix):
-            return []
-        with open(self.record + suffix) as record:
-            return record.read().splitlines()
-
-    def assert_started_with_the_players_file_mask(self):
-        players = os.umask(0)
-        os.umask(players)
-        masks = self.browser_record(".umask")
-        self.assertTrue(masks)
-        self.assertEqual(set(masks), {f"{players:04o}"})
 
     def test_qq_and_mail_links_go_to_their_programs_at_a_click_and_the_game_stays(self):
         self.on_load = "document.getElementById('qq-at-load').click();"

@@ -54,7 +54,7 @@ def saved_data():
     return push("so") + op(ACTION_GET_VARIABLE) + member("data")
 
 
-def count_start(flush):
+def count_start(flush, report):
     script = (
         # so = SharedObject.getLocal("starts")
         push("so", "starts", 1, "SharedObject") + op(ACTION_GET_VARIABLE) + push("getLocal") +
@@ -68,11 +68,11 @@ def count_start(flush):
         (push(0, "so") + op(ACTION_GET_VARIABLE) + push("flush") + op(ACTION_CALL_METHOD) + op(ACTION_POP)
          if flush else b"") +
         # loadVariablesNum(REPORT + n, 0)
-        push(REPORT, "n") + op(ACTION_GET_VARIABLE) + op(ACTION_STRING_ADD) + push("_level0") +
+        push(report, "n") + op(ACTION_GET_VARIABLE) + op(ACTION_STRING_ADD) + push("_level0") +
         bytes([ACTION_GET_URL2]) + struct.pack("<HB", 1, LOAD_VARIABLES))
     return tag(DO_ACTION, script + b"\0")
 
 
-def start_counter(flush=True):
+def start_counter(flush=True, report=REPORT):
     return stage_movie(SIZE, STAGE,
-                       [[rectangle(1, COUNTER, 40, 30, 120, 90), place3(1, 1), count_start(flush), stop()]])
+                       [[rectangle(1, COUNTER, 40, 30, 120, 90), place3(1, 1), count_start(flush, report), stop()]])
