@@ -65,6 +65,18 @@ bool BelongsToAnotherProgram(std::string_view address) {
          std::find(kNeverHandedOn.begin(), kNeverHandedOn.end(), scheme) == kNeverHandedOn.end();
 }
 
+// The host of an authority, without user name, password or port.
+std::string HostOfAuthority(std::string_view authority) {
+  const auto at = authority.rfind('@');
+  if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.empty()) return {};
+  const auto end = authority.front() == '[' ? authority.find(']') + 1 : authority.find(':');
+  std::string host(authority.substr(0, end));
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return host;
+}
+
 PageRequestDecision OpenChildWindowBelowCap(const PageRequest& request) {
   return request.openChildWindows < kMostChildWindows ? PageRequestDecision::OpenChildWindow
                                                       : PageRequestDecision::RefuseAtWindowCap;
@@ -123,6 +135,17 @@ PageRequestDecision DecidePageRequest(const PageRequest& request) {
 
 bool SpendsClick(PageRequestDecision decision) {
   return decision == PageRequestDecision::HandToDesktop;
+}
+
+std::string AddressForLog(std::string_view address) {
+  const std::string scheme = SchemeOf(address);
+  if (scheme.empty()) return "an address without a scheme";
+  std::string_view rest = address.substr(scheme.size() + 1);
+  if (rest.substr(0, 2) != "//") return scheme + ":";
+  rest.remove_prefix(2);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
+  const std::string host = HostOfAuthority(authority);
+  return host.empty() ? scheme + ":" : scheme + "://" + host;
 }
 
 }  // namespace quorvane::app

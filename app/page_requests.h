@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 namespace quorvane::app {
@@ -89,5 +90,10 @@ PageRequestDecision DecidePageRequest(const PageRequest& request);
 
 // Whether a decision spends the player's click.
 bool SpendsClick(PageRequestDecision decision);
+
+// An address as the log shows it: its scheme and host, nothing else.
+// Addresses carry tokens anywhere, in user names, paths, path parameters,
+// queries, fragments and inline data.
+std::string AddressForLog(std::string_view address);
 
 }  // namespace quorvane::app

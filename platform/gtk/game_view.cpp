@@ -1,6 +1,7 @@
 #include "platform/gtk/game_view.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/gtk/flash_emulation.h"
 #include "platform/gtk/full_screen.h"
@@ -30,6 +31,14 @@ void KeepPrivate(const std::string& folder, const char* what) {
   }
 }
 
+void SetAsideWhatOthersOwn(const std::string& folder) {
+  const std::vector<std::string> aside = posix::SetAsideWhatOthersOwn(folder);
+  if (aside.empty()) return;
+  g_warning("%zu files or folders in %s belong to another user; they were set aside, as %s%s.",
+            aside.size(), folder.c_str(), aside.front().c_str(),
+            aside.size() > 1 ? " and more" : "");
+}
+
 const char* Describe(posix::DataFolderProblem problem) {
   return problem == posix::DataFolderProblem::NotAFolder ? "it is not a folder"
                                                          : "it cannot be written";
@@ -57,6 +66,7 @@ WebKitWebContext* GameContext() {
               Describe(problem));
     return webkit_web_context_new_ephemeral();
   }
+  SetAsideWhatOthersOwn(folder);
   KeepPrivate(folder, "the logins and saves");
   WebKitWebContext* context = webkit_web_context_get_default();
   KeepCookies(context, folder);

@@ -22,6 +22,7 @@ using app::PlayerActivation;
 using app::Trigger;
 
 constexpr char kFamilyMemberKey[] = "quorvane-family-member";
+constexpr char kOpenerHostKey[] = "quorvane-opener-host";
 // For pages that links open.
 constexpr int kLinkedPageWidth = 800;
 constexpr int kLinkedPageHeight = 600;
@@ -79,18 +80,7 @@ GUri* ParseLeniently(const char* address) {
       address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
 }
 
-// Addresses carry tokens anywhere: in user names, paths, parameters,
-// queries and inline data. The log shows only the scheme and the host.
-std::string AddressForLog(const char* address) {
-  const char* peeked = g_uri_peek_scheme(address);
-  if (!peeked) return "an address without a scheme";
-  const std::string scheme = peeked;
-  GUri* uri = ParseLeniently(address);
-  const char* host = uri ? g_uri_get_host(uri) : nullptr;
-  const std::string logged = host && *host ? scheme + "://" + host : scheme + ":";
-  if (uri) g_uri_unref(uri);
-  return logged;
-}
+std::string AddressForLog(const char* address) { return app::AddressForLog(address); }
 
 // Lower case; empty for an address without one.
 std::string HostOf(const char* address) {
@@ -210,13 +200,23 @@ void HandToDesktop(const char* address, FamilyMember& member) {
   g_object_unref(program);
 }
 
+// The host of the site a view shows; for an empty page or a blob, that of
+// the page that opened its window, however deep.
+std::string HostShownBy(WebKitWebView* view) {
+  std::string host = HostOf(webkit_web_view_get_uri(view));
+  if (!host.empty()) return host;
+  const auto* opener = static_cast<const char*>(
+      g_object_get_data(G_OBJECT(gtk_widget_get_toplevel(GTK_WIDGET(view))), kOpenerHostKey));
+  return opener ? opener : "";
+}
+
 // The page's title and the site's host, so that the player can tell a real
 // sign-in page from one that only says it is. The host has a line of its own
 // in the title bar, where no title, however long, pushes it out of sight.
 void ShowTitleAndHost(WebKitWebView* view, GParamSpec*, gpointer window) {
   const char* pageTitle = webkit_web_view_get_title(view);
   const std::string title = pageTitle ? pageTitle : "";
-  const std::string host = HostOf(webkit_web_view_get_uri(view));
+  const std::string host = HostShownBy(view);
   GtkHeaderBar* titleBar = GTK_HEADER_BAR(gtk_window_get_titlebar(GTK_WINDOW(window)));
   gtk_header_bar_set_title(titleBar, title.c_str());
   gtk_header_bar_set_subtitle(titleBar, host.c_str());
@@ -307,6 +307,8 @@ void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, PageRequestKind 
     gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
   }
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
+  g_object_set_data_full(G_OBJECT(window), kOpenerHostKey, g_strdup(HostShownBy(opener).c_str()),
+                         g_free);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   family->childViews.push_back(view);
   g_signal_connect_data(

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kOthersAccess = S_IRWXG | S_IRWXO;
+// Marks what another user owned, set aside on an earlier start.
+constexpr char kOtherUsers[] = "other-user";
 
 DataFolderProblem MakeFolders(const std::string& folder) {
   std::error_code error;
@@ -79,18 +81,23 @@ bool Occupied(const std::string& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-std::string SetAsideName(const std::string& database) {
+// <path>.<why>-<time>, beside the path.
+std::string SetAsideName(const std::string& path, const char* why) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = database + ".unreadable-" + stamp;
+  const std::string base = path + "." + why + "-" + stamp;
+  std::string name = base;
   // Never over an earlier one set aside in the same second.
-  for (int n = 2; Occupied(name); ++n) {
-    name = database + ".unreadable-" + stamp + "-" + std::to_string(n);
-  }
+  for (int n = 2; Occupied(name); ++n) name = base + "-" + std::to_string(n);
   return name;
+}
+
+bool OwnedByAnother(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && info.st_uid != geteuid();
 }
 
 // Whether the path is closed to others afterwards. A link is left as it is:
@@ -123,6 +130,29 @@ bool MakePrivate(const std::string& folder) {
   return closed;
 }
 
+std::vector<std::string> SetAsideWhatOthersOwn(const std::string& folder) {
+  std::error_code error;
+  const fs::path resolved = fs::canonical(folder, error);
+  if (error || OwnedByAnother(resolved)) return {};
+  // Renamed once the walk is done, so that it never meets them again.
+  std::vector<fs::path> foreign;
+  fs::recursive_directory_iterator entry(resolved, fs::directory_options::skip_permission_denied,
+                                         error);
+  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    const bool setAsideBefore =
+        entry->path().filename().string().find(kOtherUsers) != std::string::npos;
+    if (!setAsideBefore && !OwnedByAnother(entry->path())) continue;
+    if (!setAsideBefore) foreign.push_back(entry->path());
+    entry.disable_recursion_pending();
+  }
+  std::vector<std::string> setAside;
+  for (const fs::path& path : foreign) {
+    const std::string aside = SetAsideName(path.string(), kOtherUsers);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) setAside.push_back(aside);
+  }
+  return setAside;
+}
+
 DataFolderProblem PrepareDataFolder(const std::string& folder) {
   std::error_code ignored;
   if (std::filesystem::exists(folder, ignored) && !IsFolder(folder)) {
@@ -138,7 +168,7 @@ DataFolderProblem PrepareDataFolder(const std::string& folder) {
 
 std::optional<std::string> SetAsideIfUnreadable(const std::string& database) {
   if (!Occupied(database) || CheckPath(database) != Soundness::Unreadable) return std::nullopt;
-  const std::string aside = SetAsideName(database);
+  const std::string aside = SetAsideName(database, "unreadable");
   if (std::rename(database.c_str(), aside.c_str()) != 0) return std::nullopt;
   // The journal belongs to the database set aside.
   std::rename((database + "-journal").c_str(), (aside + "-journal").c_str());

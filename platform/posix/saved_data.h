@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvane::platform::posix {
 
@@ -25,6 +26,13 @@ mode_t KeepNewFilesPrivate();
 // within it that the player owns, never following a link. Returns whether
 // the folder itself is now closed to others; a missing one is.
 bool MakePrivate(const std::string& folder);
+
+// Whatever another user owns inside the player's own folder (planted there,
+// or left by a program run as someone else) is renamed beside itself,
+// <name>.other-user-<time>, so that WebKit never reads or writes the
+// player's data through it. Returns the new names; nothing inside a folder
+// of another user's is touched.
+std::vector<std::string> SetAsideWhatOthersOwn(const std::string& folder);
 
 // A database that SQLite cannot read as sound, or whatever else stands at its
 // path (a folder, a link that leads nowhere readable), is renamed beside

@@ -130,6 +130,20 @@ document.getElementById("blob").src = URL.createObjectURL(new Blob(
 </script>""".encode())
 
 
+def framed_page(request):
+    """A page with a frame that a click in the page sends to a file, by a timer soon after
+    the click and then every 1.5 s."""
+    request.send_response(200)
+    request.send_header("Content-Type", "text/html; charset=utf-8")
+    request.end_headers()
+    request.wfile.write(b"""<!DOCTYPE html><title>framed</title>
+<body style="margin:0;background:#c08040"><iframe id="frame"></iframe>
+<script>
+const toFile = () => { document.getElementById("frame").src = "/attachment?by=timer"; };
+document.addEventListener("click", () => { setTimeout(toFile, 300); setInterval(toFile, 1500); }, {once: true});
+</script>""")
+
+
 UNKNOWN_SCHEME = "quorvane-test:frame"
 SAVED_NAME = "quorvane-save.bin"
 
@@ -311,6 +325,16 @@ class ChildWindowTest(NewWindowSession):
             self.assertEqual(f"{case}=set" in cookies, expected.game_sees_cookie, case)
         self.close_and_expect_clean_end(main)
 
+    def test_a_pop_up_its_opener_fills_in_place_names_the_openers_site(self):
+        # Never sent to an address: the page builds it and names it as it likes.
+        self.blocks = [script("const w = window.open('', '', 'width=300,height=200');"
+                              "w.document.title = 'portal.example 登录';")]
+        main = self.reach_game()
+        self.click_block(main, 0)
+        wait_for(lambda: self.window_named("portal.example 登录 — 127.0.0.1"), timeout=30,
+                 message="the filled-in window named after its opener's site")
+        self.close_and_expect_clean_end(main)
+
     def test_a_pop_up_larger_than_the_screen_fits_on_it_with_its_title_bar(self):
         self.blocks = [popup(child_address(PORTAL, "huge"), "width=5000,height=4000")]
         main = self.reach_game()
@@ -490,6 +514,26 @@ class OutsideTest(NewWindowSession):
         self.assertEqual(self.children(), [])
         self.assertEqual(self.saved_files(), [])
         self.assert_no_token_logged()
+        self.assert_game_unchanged(main)
+        self.close_and_expect_clean_end(main)
+
+    def test_a_click_in_one_window_lets_no_scripted_download_through_from_another(self):
+        # The player clicks in a window the page opened; its frame is then sent to a file by
+        # timers, the first soon after the click, then every 1.5 s. The player's clicks in the
+        # game view afterwards belong to the game view.
+        self.portal.routes["/framed"] = framed_page
+        self.blocks = [popup(f"{PORTAL}/framed", "width=400,height=300"), "<div></div>"]
+        main = self.reach_game()
+        self.click_block(main, 0)
+        child = wait_for(lambda: self.window_named("framed — 127.0.0.1"), timeout=30, message="the framed window")
+        self.click_at(child.x + child.width // 2, child.y + child.height - 20)
+        wait_for(lambda: self.browser_record(), message="the download the player's click set off")
+        for _ in range(3):
+            self.click_block(main, 1)
+            time.sleep(2)
+        self.assertEqual(self.browser_record(), [f"{PORTAL}/attachment?by=timer"])
+        self.assertGreaterEqual(len(self.warnings("Refused to save")), 3)
+        self.assertEqual(self.saved_files(), [])
         self.assert_game_unchanged(main)
         self.close_and_expect_clean_end(main)
 

@@ -298,5 +298,40 @@ INSTANTIATE_TEST_SUITE_P(
                        {{0, kRequest, milliseconds(0), kUser, Trigger::SpentClick}}}),
     [](const ::testing::TestParamInfo<ActivationCase>& test) { return test.param.name; });
 
+struct LoggedAddressCase {
+  const char* name;
+  const char* address;
+  const char* logged;
+};
+
+class LoggedAddressTest : public ::testing::TestWithParam<LoggedAddressCase> {};
+
+TEST_P(LoggedAddressTest, ShowsOnlySchemeAndHost) {
+  EXPECT_EQ(app::AddressForLog(GetParam().address), GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggedAddressTest,
+    ::testing::Values(
+        LoggedAddressCase{"Query", "https://sign-in.invalid/login?token=SECRET#SECRET",
+                          "https://sign-in.invalid"},
+        LoggedAddressCase{"PathParameter", "http://pay.invalid/pay;jsessionid=SECRET",
+                          "http://pay.invalid"},
+        LoggedAddressCase{"TokenInThePath", "https://portal.invalid/reset/SECRET",
+                          "https://portal.invalid"},
+        LoggedAddressCase{"UserAndPassword", "http://player:SECRET@Portal.Invalid:8080/",
+                          "http://portal.invalid"},
+        LoggedAddressCase{"AtSignInThePath", "http://portal.invalid/@SECRET",
+                          "http://portal.invalid"},
+        LoggedAddressCase{"Backslash", "http://portal.invalid\\SECRET", "http://portal.invalid"},
+        LoggedAddressCase{"Loopback", "http://[::1]:47380/flash/91800.htm?SECRET", "http://[::1]"},
+        LoggedAddressCase{"InlineData", "data:text/html,<p>SECRET", "data:"},
+        LoggedAddressCase{"Mail", "mailto:SECRET@portal.invalid", "mailto:"},
+        LoggedAddressCase{"QQChat", "tencent://message/?uin=1234567890", "tencent://message"},
+        LoggedAddressCase{"EmptyAuthority", "file:///home/SECRET/notes", "file:"},
+        LoggedAddressCase{"NoScheme", "SECRET/reset", "an address without a scheme"},
+        LoggedAddressCase{"Empty", "", "an address without a scheme"}),
+    [](const ::testing::TestParamInfo<LoggedAddressCase>& test) { return test.param.name; });
+
 }  // namespace
 }  // namespace quorvane::testing

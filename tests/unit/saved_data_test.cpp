@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "temporary_directory.h"
 
@@ -174,6 +175,46 @@ TEST(MakePrivateTest, AFolderOfAnotherUserIsReportedAndLeftAsItIs) {
 
   EXPECT_EQ(ModeOf(folder) & kOthersAccess, fs::perms::group_read | fs::perms::group_exec |
                                                 fs::perms::others_read | fs::perms::others_exec);
+}
+
+TEST(SetAsideTest, WhatAnotherUserOwnsInsideIsSetAsideAndTheRestStays) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
+  TemporaryDirectory home;
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  WriteOpenTree(folder);
+  const fs::path planted = folder / "localstorage" / "http_127.0.0.1_47380.localstorage";
+  fs::create_directories(planted.parent_path());
+  WriteFile(planted, "planted");
+  const fs::path theirs = folder / "storage" / "theirs";
+  fs::create_directories(theirs / "inside");
+  for (const fs::path& path : {planted, theirs, theirs / "inside"}) {
+    ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+  }
+
+  const std::vector<std::string> aside = SetAsideWhatOthersOwn(folder);
+
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_FALSE(fs::exists(planted));
+  EXPECT_FALSE(fs::exists(theirs));
+  for (const std::string& name : aside) {
+    EXPECT_NE(name.find(".other-user-"), std::string::npos) << name;
+    EXPECT_TRUE(fs::exists(name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(folder / "cookies.sqlite"));
+  EXPECT_TRUE(fs::exists(folder / "storage" / "origin" / "IndexedDB.sqlite3"));
+  EXPECT_TRUE(SetAsideWhatOthersOwn(folder).empty()) << "once set aside is enough";
+}
+
+TEST(SetAsideTest, NothingInAFolderOfAnotherUserIsTouched) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes a folder of another user's";
+  TemporaryDirectory home;
+  const fs::path folder = fs::path(home.path()) / "quorvane-desktop";
+  WriteOpenTree(folder);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((folder / "read-only").c_str(), 65534, 65534), 0);
+
+  EXPECT_TRUE(SetAsideWhatOthersOwn(folder).empty());
+  EXPECT_TRUE(fs::exists(folder / "read-only"));
 }
 
 TEST(SetAsideTest, AnUnreadableDatabaseIsRenamedWholeNotTruncated) {
