@@ -1,6 +1,7 @@
 """A portal that cannot be reached: the game view shows the program's own page
 in the visible part, in the skin's colours, asks again by itself until the
 portal answers and still takes F5; a portal's error page shows as sent."""
+import socket
 import time
 import unittest
 
@@ -12,6 +13,29 @@ GAME_VIEW_SKIN = 4
 BACKGROUND = themes.load(GAME_VIEW_SKIN)["window"]["background"][0]
 TEXT = themes.load(GAME_VIEW_SKIN)["label"]["text"][0]
 GAME_BACKGROUND = (0x20, 0x40, 0x60)  # the test game page's own
+
+
+def cut_short(request):
+    """The game page's headers and its first bytes, then the connection drops."""
+    request.send_response(200)
+    request.send_header("Content-Type", "text/html; charset=utf-8")
+    request.send_header("Content-Length", "100000")
+    request.end_headers()
+    request.wfile.write(b'<!DOCTYPE html><body style="background:#204060">' + b" " * 2000)
+    request.wfile.flush()
+    request.connection.shutdown(socket.SHUT_RDWR)
+    request.close_connection = True
+
+
+def leaves_for_a_dead_site(request):
+    """The game page, whose script sends the top frame to a site that is down a second after it loads."""
+    body = (b'<!DOCTYPE html><body style="background:#204060">'
+            b'<script>setTimeout(() => { location = "http://127.0.0.1:9/dead"; }, 1000);</script>')
+    request.send_response(200)
+    request.send_header("Content-Type", "text/html; charset=utf-8")
+    request.send_header("Content-Length", str(len(body)))
+    request.end_headers()
+    request.wfile.write(body)
 
 
 class PortalDownTest(PortalSwitch, Session):
@@ -94,6 +118,23 @@ class PortalDownTest(PortalSwitch, Session):
         self.portal_comes_back()
         self.wait_for_request(GAME_PATH, timeout=70)
         self.assertGameShows(main)
+
+    def test_a_game_page_cut_short_every_time_is_asked_for_no_more_than_in_an_outage(self):
+        # WebKit takes what came before the drop for the whole page; were it a failure, the
+        # retries would come at 0, 2, 6 and 14 s, as in any outage, and never every 2 s.
+        self.portal.routes[GAME_PATH] = cut_short
+        self.reach_main_window()
+        self.wait_for_request(GAME_PATH)
+        time.sleep(20)
+        self.assertLessEqual(self.portal.count(GAME_PATH), 5)
+
+    def test_a_game_page_that_sends_itself_to_a_dead_site_stays(self):
+        self.portal.routes[GAME_PATH] = leaves_for_a_dead_site
+        main = self.reach_main_window()
+        self.assertGameShows(main)
+        time.sleep(15)
+        self.assertGameShows(main)
+        self.assertEqual(self.portal.count(GAME_PATH), 1, "a dead site elsewhere is no outage of the portal's")
 
     def test_a_page_the_portal_sends_with_an_error_status_shows_as_sent(self):
         self.portal.routes[GAME_PATH] = server_error
