@@ -6,6 +6,7 @@
 #include "platform/gtk/flash_emulation.h"
 #include "platform/gtk/full_screen.h"
 #include "platform/gtk/page_requests.h"
+#include "platform/gtk/redraw.h"
 #include "platform/posix/saved_data.h"
 
 namespace quorvane::platform::gtk {
@@ -106,6 +107,7 @@ WebKitWebView* NewGameView() {
   EnableFlashEmulation(view);
   HandlePageRequests(view, playersFileMask);
   LetGameFillTheScreen(view);
+  KeepGameDrawn(view);
   return view;
 }
 

@@ -321,6 +321,8 @@ void PutInNewWindow(WebKitWebView* view, WebKitWebView* opener, PageRequestKind 
   g_signal_connect(view, "notify::title", G_CALLBACK(ShowTitleAndHost), window);
   g_signal_connect(view, "notify::uri", G_CALLBACK(ShowTitleAndHost), window);
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  // Its page went with its web process: there is nothing left to show.
+  g_signal_connect_swapped(view, "web-process-terminated", G_CALLBACK(gtk_widget_destroy), window);
 }
 
 // Related to its opener: the same web process, session, settings and

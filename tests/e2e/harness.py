@@ -429,7 +429,10 @@ class Session(unittest.TestCase):
         self.assertEqual(code, 0)
         self.log.flush()
         with open(self.log.name, errors="replace") as log:
-            self.assertNotIn("teardown stalled", log.read())
+            output = log.read()
+        self.assertNotIn("teardown stalled", output)
+        # The game view drew all along: it never needed a new web process.
+        self.assertNotIn("stopped drawing", output)
         wait_for(lambda: not any(process_state(pid) not in (None, "Z") for pid in helpers),
                  timeout=10, message=f"helper processes {helpers} to end")
 
