@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/layouts.h"
+#include "app/texts.h"
 #include "skin/engine_deployment.h"
 
 namespace quorvane::app {
@@ -10,12 +11,22 @@ using platform::WindowId;
 
 void RunProgram(platform::Platform& platform) {
   // A second start hands over to the copy already running: two games would
-  // play twice the sound and fight over F5.
-  if (!platform.ClaimOnlyInstance()) {
-    platform.BringRunningInstanceForward();
-    return;
+  // play twice the sound, fight over F5 and over the saves.
+  switch (platform.ClaimOnlyInstance()) {
+    case platform::InstanceClaim::Claimed:
+      platform.RunStartupWindow(MainWindowLayout(platform));
+      return;
+    case platform::InstanceClaim::RunningHere:
+      platform.BringRunningInstanceForward();
+      return;
+    // Ending without a word would look as if the start had failed.
+    case platform::InstanceClaim::RunningElsewhere:
+      platform.ShowMessageBox(kOpenOnAnotherScreenText, kReminderTitle);
+      return;
+    case platform::InstanceClaim::StillClosing:
+      platform.ShowMessageBox(kStillClosingText, kReminderTitle);
+      return;
   }
-  platform.RunStartupWindow(MainWindowLayout(platform));
 }
 
 void OnMainWindowCreated(platform::Platform& platform) {

@@ -19,4 +19,8 @@ inline constexpr char kReadyText[] = "准备启动……";
 inline constexpr char kReminderText[] = "F5刷新网页哦~";
 inline constexpr char kReminderTitle[] = "Tobrin提示您：";
 
+// A second start that cannot bring the running game forward.
+inline constexpr char kOpenOnAnotherScreenText[] = "游戏已在另一个屏幕上打开，请到那里继续游戏。";
+inline constexpr char kStillClosingText[] = "游戏正在关闭，请稍后再打开。";
+
 }  // namespace quorvane::app

@@ -69,6 +69,14 @@ struct WindowLayout {
   std::function<void()> created;
 };
 
+// What a start finds of the one copy the player may run.
+enum class InstanceClaim {
+  Claimed,           // this start is that copy
+  RunningHere,       // a copy shows its windows where this start would: it comes forward
+  RunningElsewhere,  // a copy plays where this start cannot bring it forward (another display)
+  StillClosing,      // a copy was still closing when this start had waited for it long enough
+};
+
 using NativeHandle = std::uintptr_t;
 using Clock = std::chrono::steady_clock;
 
@@ -76,9 +84,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Takes the one place the user's session has for the program; false when
-  // a copy of the program already holds it. Held until the process ends.
-  virtual bool ClaimOnlyInstance() = 0;
+  // Takes the one place the player has for the program, waiting a moment
+  // for a copy that is closing (or, on Windows, still starting) to end or to
+  // show its window. Held until the program no longer needs it.
+  virtual InstanceClaim ClaimOnlyInstance() = 0;
   // Asks the copy that holds the place to bring its current window to the
   // front.
   virtual void BringRunningInstanceForward() = 0;

@@ -18,7 +18,7 @@ class TimingPlatform final : public Platform {
   // Microseconds spent outside the pauses in each step after the first.
   const std::vector<double>& StepWork() const { return stepWork_; }
 
-  bool ClaimOnlyInstance() override { return real_->ClaimOnlyInstance(); }
+  InstanceClaim ClaimOnlyInstance() override { return real_->ClaimOnlyInstance(); }
   void BringRunningInstanceForward() override { real_->BringRunningInstanceForward(); }
   void RunStartupWindow(const WindowLayout& layout) override { real_->RunStartupWindow(layout); }
   void OpenWindow(const WindowLayout& layout) override { real_->OpenWindow(layout); }

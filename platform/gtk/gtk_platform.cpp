@@ -144,7 +144,7 @@ GtkPlatform::~GtkPlatform() {
   DestroyAllWindows();
 }
 
-bool GtkPlatform::ClaimOnlyInstance() {
+InstanceClaim GtkPlatform::ClaimOnlyInstance() {
   return instance_.Claim([this](guint32 time) { PresentCurrentWindow(time); });
 }
 
@@ -437,6 +437,8 @@ gboolean GtkPlatform::OnDeleteEvent(GtkWidget* window, GdkEvent* /*event*/, gpoi
 void GtkPlatform::QuitRequestedImpl() {
   // The hidden window leaves the screen now, not once teardown is done.
   gdk_display_flush(gdk_display_get_default());
+  // A start from now on waits for this copy to end instead of handing over.
+  instance_.Leave();
   if (openDialog_) gtk_dialog_response(GTK_DIALOG(openDialog_), GTK_RESPONSE_DELETE_EVENT);
   EndWithinGraceTime();
 }

@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 namespace quorvane::platform::gtk {
@@ -11,6 +12,11 @@ namespace quorvane::platform::gtk {
 namespace {
 
 constexpr char kForwardMessage[] = "_QUORVANE_DESKTOP_FORWARD";
+// A closing copy ends within 3.5 s of its close (its teardown watchdog); its
+// web engine's processes get kHelpersLimit more once a start has the lock.
+constexpr std::chrono::milliseconds kHelpersLimit{2000};
+constexpr std::chrono::milliseconds kWaitForClosingCopy{5000};
+constexpr std::chrono::milliseconds kLockPollInterval{50};
 
 Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
@@ -29,6 +35,14 @@ GdkWindow* NewHiddenWindow() {
   return gdk_window_new(nullptr, &attributes, 0);
 }
 
+// Where the game view keeps the player's logins and saves.
+std::string DataFolder() {
+  gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname(), nullptr);
+  std::string path = folder;
+  g_free(folder);
+  return path;
+}
+
 }  // namespace
 
 SingleInstance::~SingleInstance() {
@@ -37,9 +51,22 @@ SingleInstance::~SingleInstance() {
   gdk_window_destroy(place_);
 }
 
-bool SingleInstance::Claim(Forward forward) {
-  Display* display = XDisplay();
+InstanceClaim SingleInstance::Claim(Forward forward) {
   place_ = NewHiddenWindow();
+  if (!TakeSelection()) return InstanceClaim::RunningHere;
+  const InstanceClaim claim = TakeLock();
+  if (claim != InstanceClaim::Claimed) {
+    // A start on this display meanwhile finds no copy here either.
+    ReleaseSelection();
+    return claim;
+  }
+  forward_ = std::move(forward);
+  gdk_window_add_filter(place_, &SingleInstance::Filter, this);
+  return claim;
+}
+
+bool SingleInstance::TakeSelection() {
+  Display* display = XDisplay();
   const Atom selection = PlaceSelection(display);
   const guint32 now = gdk_x11_get_server_time(place_);
   // Looked at and taken under a server grab, so that two starts at the same
@@ -49,10 +76,56 @@ bool SingleInstance::Claim(Forward forward) {
   if (free) XSetSelectionOwner(display, selection, GDK_WINDOW_XID(place_), now);
   XUngrabServer(display);
   XFlush(display);
-  if (!free) return false;
-  forward_ = std::move(forward);
-  gdk_window_add_filter(place_, &SingleInstance::Filter, this);
-  return true;
+  return free;
+}
+
+void SingleInstance::ReleaseSelection() {
+  Display* display = XDisplay();
+  const Atom selection = PlaceSelection(display);
+  // Only while it is still this copy's: a release names no owner.
+  XGrabServer(display);
+  if (XGetSelectionOwner(display, selection) == GDK_WINDOW_XID(place_)) {
+    XSetSelectionOwner(display, selection, None, CurrentTime);
+  }
+  XUngrabServer(display);
+  XFlush(display);
+}
+
+InstanceClaim SingleInstance::TakeLock() {
+  const std::string folder = DataFolder();
+  if (!lock_.Open(folder)) {
+    // The game still plays, as it does when the folder cannot keep saves.
+    g_warning(
+        "%s cannot hold the lock that keeps the game to one screen; a copy on another "
+        "screen goes unnoticed.",
+        folder.c_str());
+    return InstanceClaim::Claimed;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kWaitForClosingCopy;
+  for (;;) {
+    if (lock_.TryTake()) {
+      lock_.OutliveFormerHelpers(kHelpersLimit);
+      return InstanceClaim::Claimed;
+    }
+    // This display's selection was free, so a copy that plays does so on
+    // another one.
+    const posix::HolderState holder = lock_.Holder();
+    if (holder == posix::HolderState::Running) return InstanceClaim::RunningElsewhere;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return holder == posix::HolderState::Closing ? InstanceClaim::StillClosing
+                                                   : InstanceClaim::RunningElsewhere;
+    }
+    g_usleep(std::chrono::microseconds(kLockPollInterval).count());
+  }
+}
+
+void SingleInstance::Leave() {
+  if (left_ || !place_) return;
+  left_ = true;
+  // Said before the selection goes, so that a start that finds it gone
+  // knows to wait, and for what.
+  lock_.SayClosing(posix::DescendantsNamed(getpid(), "WebKit"));
+  ReleaseSelection();
 }
 
 void SingleInstance::AskHolderForward() {

@@ -17,6 +17,14 @@ constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr int kProgramIconId = 1;
 // Local: one per user session, like the program's windows.
 constexpr wchar_t kOnlyInstanceMutex[] = L"Local\\quorvane-desktop";
+// How long a second start waits for a copy that shows no window: one that
+// is starting, or closing (which the teardown watchdog ends in time).
+constexpr ULONGLONG kWaitForOtherCopyMs = 10000;
+constexpr DWORD kOtherCopyPollMs = 100;
+// As on Linux: a close that has not ended the program by then has stalled.
+constexpr DWORD kTeardownLimitMs = 3500;
+// Tells a stalled teardown from a clean end in the exit status.
+constexpr UINT kTeardownStalledExitCode = 3;
 
 DWORD TopLevelStyle(Frame frame) {
   // A fixed frame: no sizing border and no maximize box.
@@ -81,6 +89,31 @@ BOOL CALLBACK FindWindowOfOtherCopy(HWND window, LPARAM found) {
   return FALSE;
 }
 
+HWND WindowOfOtherCopy() {
+  HWND window = nullptr;
+  EnumWindows(FindWindowOfOtherCopy, reinterpret_cast<LPARAM>(&window));
+  return window;
+}
+
+// The main thread may be the one that is stuck, so the warning goes out
+// with a plain write, and the process ends without running the libraries'
+// detach handlers, which may be what stalls.
+DWORD WINAPI EndWhenTeardownStalls(void* /*unused*/) {
+  Sleep(kTeardownLimitMs);
+  constexpr char kWarning[] = "quorvane-desktop: teardown stalled; ending the program\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kWarning, sizeof kWarning - 1, &written, nullptr);
+  OutputDebugStringA(kWarning);
+  TerminateProcess(GetCurrentProcess(), kTeardownStalledExitCode);
+  return 0;
+}
+
+void EndWithinGraceTime() {
+  if (const HANDLE thread = CreateThread(nullptr, 0, EndWhenTeardownStalls, nullptr, 0, nullptr)) {
+    CloseHandle(thread);
+  }
+}
+
 HWND Hwnd(NativeHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 NativeHandle HandleOf(HWND window) { return reinterpret_cast<NativeHandle>(window); }
@@ -101,19 +134,31 @@ Win32Platform::Win32Platform()
 Win32Platform::~Win32Platform() {
   DestroyAllWindows();
   if (oleInitialized_) OleUninitialize();
+  // A start waiting for this copy goes on now, not once the process is gone.
+  if (ownsOnlyInstance_) ReleaseMutex(onlyInstance_.get());
 }
 
-bool Win32Platform::ClaimOnlyInstance() {
-  SetLastError(ERROR_SUCCESS);
+InstanceClaim Win32Platform::ClaimOnlyInstance() {
   onlyInstance_.reset(CreateMutexW(nullptr, FALSE, kOnlyInstanceMutex));
   // Without the mutex the program cannot tell, and runs rather than refuse.
-  return !onlyInstance_ || GetLastError() != ERROR_ALREADY_EXISTS;
+  if (!onlyInstance_) return InstanceClaim::Claimed;
+  const ULONGLONG deadline = GetTickCount64() + kWaitForOtherCopyMs;
+  for (DWORD timeout = 0;; timeout = kOtherCopyPollMs) {
+    const DWORD waited = WaitForSingleObject(onlyInstance_.get(), timeout);
+    // Abandoned: the copy ended without letting go, its teardown cut short.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+      ownsOnlyInstance_ = true;
+      return InstanceClaim::Claimed;
+    }
+    if (waited == WAIT_FAILED) return InstanceClaim::Claimed;
+    if (WindowOfOtherCopy()) return InstanceClaim::RunningHere;
+    if (GetTickCount64() >= deadline) return InstanceClaim::StillClosing;
+  }
 }
 
 void Win32Platform::BringRunningInstanceForward() {
-  HWND window = nullptr;
-  EnumWindows(FindWindowOfOtherCopy, reinterpret_cast<LPARAM>(&window));
-  // A copy that shows nothing yet is about to show its loading window.
+  const HWND window = WindowOfOtherCopy();
+  // The copy's windows may have closed since it was found.
   if (!window) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   // This start came from the player, so Windows lets it hand over the
@@ -331,6 +376,7 @@ void Win32Platform::OnHotKey(int hotKeyId, int keys) {
 }
 
 void Win32Platform::QuitRequestedImpl() {
+  EndWithinGraceTime();
   DismissMessageBox();
   PostQuitMessage(0);
 }

@@ -1,14 +1,21 @@
 """A second start while the program runs brings the running program's window
 to the front and ends at once with 0, showing nothing of its own; starts
 that race each other leave exactly one program. With a session bus, without
-one, and under a window manager."""
+one, and under a window manager. One program per player on one data folder,
+whatever the display: a start on another display says where the game is, and
+a start while the program closes waits for it (and for its web engine) to
+end, then starts."""
+import contextlib
 import os
 import re
+import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import GAME_PATH, Session, wait_for
+from harness import GAME_PATH, REMINDER_TITLE, Session, process_state, wait_for
+from xdisplay import start_display
 
 # The second start ends this soon; the sanitizer build starts more slowly.
 SECOND_START_LIMIT = 3.0 if "LSAN_OPTIONS" in os.environ else 1.0
@@ -132,6 +139,116 @@ class SecondStartTest(Session):
                 self.assertIsNone(self.app.poll(), "the other start runs on")
                 self.app.terminate()
                 self.app.wait(timeout=10)
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return ""
+
+
+def running(pid):
+    return process_state(pid) not in (None, "Z")
+
+
+class OneProgramPerPlayerTest(Session):
+    """Two displays of one player (a remote session beside the local one), one home."""
+
+    def setUp(self):
+        super().setUp()
+        self.program_path = os.path.join(self.directory, os.path.basename(self.program))
+        xvfb, self.other_display = start_display()
+        self.processes.append(xvfb)
+
+    @contextlib.contextmanager
+    def on(self, display):
+        """Tools and starts inside the block act on display."""
+        saved = self.env
+        self.env = dict(saved, DISPLAY=display)
+        try:
+            yield
+        finally:
+            self.env = saved
+
+    def web_engine(self, pid):
+        """The web engine's processes below pid."""
+        return [p for p in self.descendants(pid) if process_name(p).startswith("WebKit")]
+
+    def start_second(self):
+        return self.spawn([self.program_path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def box_of(self, second):
+        """The message box of the second start, once it shows."""
+        return wait_for(lambda: next((w for w in self.viewable(lambda pid: pid == second.pid)
+                                      if w.name == REMINDER_TITLE), None),
+                        timeout=30, message="the second start's message box")
+
+    def expect_box_then_end(self, second):
+        """The second start says why it does not start, runs no web engine, and ends with 0 at OK."""
+        box = self.box_of(second)
+        self.assertEqual([w.name for w in self.viewable(lambda pid: pid == second.pid)], [REMINDER_TITLE],
+                         "nothing but the box")
+        self.assertEqual(self.web_engine(second.pid), [], "no web engine of its own")
+        self.xdotool("windowfocus", "--sync", box.id)
+        self.press("Return")
+        self.assertEqual(second.wait(timeout=10), 0)
+
+    def test_a_start_on_another_display_says_the_game_is_open_on_another_screen(self):
+        self.start_program()
+        self.loading_window()
+        with self.on(self.other_display):
+            self.expect_box_then_end(self.start_second())
+        self.assertIsNone(self.app.poll(), "the running program goes on")
+        self.assertEqual([w.name for w in self.viewable()], [""], "its loading window still shows")
+
+    def close_with_a_stalled_web_process(self):
+        """Plays the game, stops its web processes so that the pages cannot
+        unload and the teardown stalls, and closes the main window; returns
+        the web engine's processes once the window has left the screen."""
+        # A program file of its own: one that a process of an earlier round still runs cannot be replaced.
+        directory = tempfile.mkdtemp(dir=self.directory)
+        self.program_path = os.path.join(directory, os.path.basename(self.program))
+        self.start_program(directory)
+        main, _ = self.launch()
+        self.wait_for_request(GAME_PATH)
+        engine = self.web_engine(self.app.pid)
+        web_processes = [p for p in engine if process_name(p).startswith("WebKitWebProces")]
+        self.assertTrue(web_processes, "the game runs in a web process")
+        for pid in web_processes:
+            os.kill(pid, signal.SIGSTOP)
+        self.close_window(main.id)
+        wait_for(lambda: not ((w := self.main_window()) and w.viewable), timeout=2,
+                 message="the main window to leave the screen")
+        return engine
+
+    def test_a_start_while_the_program_closes_waits_for_it_and_its_web_engine_then_starts(self):
+        for where in ("the same display", "another display"):
+            with self.subTest(where=where):
+                engine = self.close_with_a_stalled_web_process()
+                first = self.app
+                display = self.env["DISPLAY"] if where == "the same display" else self.other_display
+                with self.on(display):
+                    self.app = self.start_second()
+                    self.loading_window(timeout=30)
+                    self.assertEqual([p for p in engine if running(p)], [],
+                                     "the closing program's web engine ended before the second start showed")
+                    self.assertIsNotNone(first.poll(), "the closing program ended first")
+                    self.app.terminate()
+                    self.app.wait(timeout=10)
+
+    def test_a_start_while_the_program_stays_stuck_closing_says_so_and_ends(self):
+        self.close_with_a_stalled_web_process()
+        # Stopped within its pages' unloading: it never gets to end.
+        self.app.send_signal(signal.SIGSTOP)
+        try:
+            for where in (self.env["DISPLAY"], self.other_display):
+                with self.subTest(display=where), self.on(where):
+                    self.expect_box_then_end(self.start_second())
+        finally:
+            self.app.send_signal(signal.SIGCONT)
+
 
 if __name__ == "__main__":
     unittest.main()

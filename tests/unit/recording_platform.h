@@ -48,8 +48,8 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   int progressCeiling = 1 << 30;
   // When false, the engine library cannot be loaded.
   bool engineLoads = true;
-  // When true, a copy of the program already holds the session's place.
-  bool anotherCopyRuns = false;
+  // What the start finds of another copy.
+  platform::InstanceClaim claim = platform::InstanceClaim::Claimed;
   // How often the backend heard that the program should end.
   int quitRequests = 0;
 
@@ -74,7 +74,7 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   // Index of the first trace line starting with prefix; -1 when none.
   int IndexOf(const std::string& prefix, int from = 0) const;
 
-  bool ClaimOnlyInstance() override;
+  platform::InstanceClaim ClaimOnlyInstance() override;
   void BringRunningInstanceForward() override;
   void RunStartupWindow(const WindowLayout& layout) override;
   NativeHandle Handle(WindowId window) override;

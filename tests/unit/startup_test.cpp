@@ -44,15 +44,42 @@ TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
   EXPECT_EQ(platform.ProgressPosition(ControlId::进度条1), 0);
 }
 
-TEST_F(StartupTest, ASecondStartBringsTheRunningCopyForwardAndShowsNothingOfItsOwn) {
-  platform.anotherCopyRuns = true;
+// A start that finds another copy opens no window of its own; it brings the
+// copy forward where it can, and says why it ends where it cannot.
+struct SecondStartCase {
+  const char* name;
+  platform::InstanceClaim claim;
+  std::vector<std::string> trace;
+};
+
+class SecondStartTest : public StartupTest,
+                        public ::testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(SecondStartTest, HandsOverOrSaysWhyAndOpensNoWindow) {
+  platform.claim = GetParam().claim;
   app::RunProgram(platform);
 
-  const std::vector<std::string> expected = {"ClaimOnlyInstance", "BringRunningInstanceForward"};
-  EXPECT_EQ(platform.trace, expected);
+  EXPECT_EQ(platform.trace, GetParam().trace);
   EXPECT_FALSE(platform.Exists(WindowId::Main));
   EXPECT_FALSE(platform.Exists(WindowId::Loading));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, SecondStartTest,
+    ::testing::Values(
+        SecondStartCase{"RunningHere",
+                        platform::InstanceClaim::RunningHere,
+                        {"ClaimOnlyInstance", "BringRunningInstanceForward"}},
+        SecondStartCase{
+            "RunningElsewhere",
+            platform::InstanceClaim::RunningElsewhere,
+            {"ClaimOnlyInstance",
+             "MessageBox(游戏已在另一个屏幕上打开，请到那里继续游戏。, Tobrin提示您：)"}},
+        SecondStartCase{
+            "StillClosing",
+            platform::InstanceClaim::StillClosing,
+            {"ClaimOnlyInstance", "MessageBox(游戏正在关闭，请稍后再打开。, Tobrin提示您：)"}}),
+    [](const ::testing::TestParamInfo<SecondStartCase>& test) { return test.param.name; });
 
 TEST_F(StartupTest, MainWindowHasTheCaptionSizeAndFrameOfTheProduct) {
   app::RunProgram(platform);
