@@ -176,6 +176,8 @@ class NewWindowSession(Session):
         self.on_load = ""
         # More of the page: movies, frames.
         self.extras = ""
+        # What the page's head runs as soon as it commits.
+        self.at_commit = ""
         self.portal.routes[GAME_PATH] = self.game_page
         self.portal.routes["/child"] = child_page
         self.portal.routes["/report"] = empty_answer
@@ -190,7 +192,7 @@ class NewWindowSession(Session):
         request.send_response(200)
         request.send_header("Content-Type", "text/html; charset=utf-8")
         request.end_headers()
-        request.wfile.write(f"""<!DOCTYPE html><title>game</title>
+        request.wfile.write(f"""<!DOCTYPE html><title>game</title>{self.at_commit}
 <body style="margin:0;background:#204060">
 <div style="position:absolute;left:48px;top:56px;width:200px;height:20px;background:#00ff00"></div>
 {blocks}{self.extras}<script>{self.on_load}</script>""".encode())
@@ -334,6 +336,16 @@ class ChildWindowTest(NewWindowSession):
         wait_for(lambda: self.window_named("portal.example 登录 — 127.0.0.1"), timeout=30,
                  message="the filled-in window named after its opener's site")
         self.close_and_expect_clean_end(main)
+
+    def test_a_page_that_opens_a_window_as_it_commits_always_shows_on_a_busy_machine(self):
+        # As portals open an advertising window while the game page loads.
+        self.at_commit = f"<script>window.open('{child_address('', 'ad')}', '', 'width=300,height=200')</script>"
+        self.keep_cores_busy()
+        for start in range(4):
+            with self.subTest(start=start):
+                main = self.reach_game()
+                wait_for(lambda: self.window_named(titled("ad")), timeout=30, message="the window opened at commit")
+                self.close_and_expect_clean_end(main)
 
     def test_a_pop_up_larger_than_the_screen_fits_on_it_with_its_title_bar(self):
         self.blocks = [popup(child_address(PORTAL, "huge"), "width=5000,height=4000")]
