@@ -33,6 +33,12 @@ MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
 
 
+# The sanitizer run checks memory, not how the program holds up on a busy
+# machine or over many rounds: the plain run covers those.
+SANITIZED = bool(os.environ.get("QUORVANE_SANITIZED"))
+plain_run_only = unittest.skipIf(SANITIZED, "the run without sanitizers covers it")
+
+
 def wait_for(condition, timeout=20.0, interval=0.05, message="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -152,6 +158,20 @@ class Session(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+        self.end_what_the_test_left()
+
+    def end_what_the_test_left(self):
+        """Whatever still runs in this test's home: the accessibility bus that a session bus
+        starts, say, which outlives the bus."""
+        home = ("HOME=" + self.env["HOME"]).encode() + b"\0"
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    if home not in environ.read():
+                        continue
+                os.kill(int(entry), signal.SIGKILL)
+            except OSError:
+                continue
 
     def failed(self):
         result = self._outcome.result

@@ -13,7 +13,7 @@ import subprocess
 import time
 import unittest
 
-from harness import GAME_PATH, Session, process_state, wait_for
+from harness import GAME_PATH, Session, plain_run_only, process_state, wait_for
 
 ROUNDS = int(os.environ.get("QUORVANE_SOAK_ROUNDS", "3"))
 CLOSE_LIMIT = 2.0
@@ -123,10 +123,12 @@ class CloseSoakTest(Session):
     def test_on_an_idle_machine(self):
         self.soak()
 
+    @plain_run_only
     def test_on_a_busy_machine(self):
         self.keep_cores_busy()
         self.soak()
 
+    @plain_run_only
     def test_on_a_busy_machine_under_a_window_manager(self):
         self.start_window_manager()
         self.keep_cores_busy()

@@ -11,7 +11,7 @@ import signal
 import time
 import unittest
 
-from harness import Session, wait_for
+from harness import Session, plain_run_only, wait_for
 from movies import MovieSession
 
 import saves  # from tools/swfgen, on the path through movies
@@ -81,6 +81,7 @@ class UnflushedSaveTest(CountingSession):
     def test_every_close_path_keeps_the_save(self):
         self.close_every_way_and_count()
 
+    @plain_run_only
     def test_every_close_path_keeps_the_save_on_a_busy_machine_under_a_window_manager(self):
         self.start_window_manager()
         self.keep_cores_busy()
