@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::app {
 

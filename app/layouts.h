@@ -1,7 +1,7 @@
 // The program's two windows, their controls and the handlers bound to them.
 #pragma once
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::app {
 

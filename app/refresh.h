@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::app {
 

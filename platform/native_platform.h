@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::platform {
 

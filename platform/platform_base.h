@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::platform {
 

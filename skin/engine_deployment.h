@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/SkinH_EL.h"
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::skin {
 

@@ -1,7 +1,7 @@
 // Applying the embedded skins to the whole program.
 #pragma once
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::skin {
 

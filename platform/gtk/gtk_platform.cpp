@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "decisions/wheel_message.h"
 #include "platform/gtk/hot_keys.h"
-#include "platform/gtk/wheel_message.h"
 #include "platform/native_platform.h"
 #include "platform/posix/posix_files.h"
 
@@ -448,11 +448,11 @@ void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
 }
 
 gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
-  const std::optional<int> delta = WheelDelta(NotchesDown(event));
+  const std::optional<int> delta = decisions::WheelDelta(NotchesDown(event));
   // A sideways turn is not the wheel the handler knows; the view takes it.
   if (!delta) return FALSE;
-  const int position = PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
-                                          static_cast<int>(std::floor(event->y_root)));
+  const int position = decisions::PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
+                                                     static_cast<int>(std::floor(event->y_root)));
   const bool viewScrolls = static_cast<GtkPlatform*>(self)->TurnWheel(
       HandleOf(gtk_widget_get_parent(view)), *delta, position);
   return viewScrolls ? FALSE : TRUE;

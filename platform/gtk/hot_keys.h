@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
 namespace quorvane::platform::gtk {
 

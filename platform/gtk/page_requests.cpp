@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/page_requests.h"
+#include "decisions/page_requests.h"
 #include "platform/gtk/full_screen.h"
 
 namespace quorvane::platform::gtk {
 
 namespace {
 
-using app::PageRequestDecision;
-using app::PageRequestKind;
-using app::PlayerActivation;
-using app::Trigger;
+using decisions::PageRequestDecision;
+using decisions::PageRequestKind;
+using decisions::PlayerActivation;
+using decisions::Trigger;
 
 constexpr char kFamilyMemberKey[] = "quorvane-family-member";
 constexpr char kOpenerHostKey[] = "quorvane-opener-host";
@@ -80,7 +80,7 @@ GUri* ParseLeniently(const char* address) {
       address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
 }
 
-std::string AddressForLog(const char* address) { return app::AddressForLog(address); }
+std::string AddressForLog(const char* address) { return decisions::AddressForLog(address); }
 
 // Lower case; empty for an address without one.
 std::string HostOf(const char* address) {
@@ -130,7 +130,7 @@ PageRequestKind WindowKindOf(WebKitNavigationAction* action) {
 
 PageRequestDecision Decide(PageRequestKind kind, const char* address, Trigger trigger,
                            const ViewFamily& family) {
-  return app::DecidePageRequest({kind, address, trigger, SameSiteAsGame(address, family),
+  return decisions::DecidePageRequest({kind, address, trigger, SameSiteAsGame(address, family),
                                  static_cast<int>(family.childViews.size())});
 }
 

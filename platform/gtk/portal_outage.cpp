@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/portal_outage.h"
+#include "decisions/portal_outage.h"
 #include "resources/resources.h"
 
 namespace quorvane::platform::gtk {
@@ -13,26 +13,26 @@ namespace {
 
 constexpr char kOutageKey[] = "quorvane-portal-outage";
 
-app::Colour ToColour(const GdkRGBA& rgba) {
+decisions::Colour ToColour(const GdkRGBA& rgba) {
   const auto channel = [](double value) {
     return static_cast<std::uint8_t>(std::lround(value * 255.0));
   };
   return {channel(rgba.red), channel(rgba.green), channel(rgba.blue)};
 }
 
-app::Colour BackgroundOf(GtkWidget* widget) {
+decisions::Colour BackgroundOf(GtkWidget* widget) {
   GtkStyleContext* context = gtk_widget_get_style_context(widget);
   GdkRGBA* colour = nullptr;
   gtk_style_context_get(context, gtk_style_context_get_state(context),
                         GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &colour, nullptr);
-  const app::Colour result = ToColour(*colour);
+  const decisions::Colour result = ToColour(*colour);
   gdk_rgba_free(colour);
   return result;
 }
 
 // What the skin gives a label placed in the client area, as the program's
 // own labels are.
-app::Colour LabelColourIn(GtkWidget* client) {
+decisions::Colour LabelColourIn(GtkWidget* client) {
   GtkWidgetPath* path = gtk_widget_path_copy(gtk_widget_get_path(client));
   gtk_widget_path_append_type(path, GTK_TYPE_LABEL);
   gtk_widget_path_iter_set_object_name(path, -1, "label");
@@ -47,7 +47,7 @@ app::Colour LabelColourIn(GtkWidget* client) {
   return ToColour(colour);
 }
 
-app::OutageLook CurrentLook(GtkWidget* view) {
+decisions::OutageLook CurrentLook(GtkWidget* view) {
   // The window's client area clips the view; without one the whole view shows.
   GtkWidget* client = gtk_widget_get_ancestor(view, GTK_TYPE_LAYOUT);
   if (!client) client = view;
@@ -56,7 +56,7 @@ app::OutageLook CurrentLook(GtkWidget* view) {
   gtk_widget_translate_coordinates(view, client, 0, 0, &x, &y);
   const Rect placed{x, y, gtk_widget_get_allocated_width(view),
                     gtk_widget_get_allocated_height(view)};
-  return {app::VisiblePart(placed, gtk_widget_get_allocated_width(client),
+  return {decisions::VisiblePart(placed, gtk_widget_get_allocated_width(client),
                            gtk_widget_get_allocated_height(client)),
           BackgroundOf(gtk_widget_get_toplevel(view)), LabelColourIn(client)};
 }
@@ -77,7 +77,7 @@ bool CommittedPageCameFromPortal(WebKitWebView* view) {
   return response && webkit_uri_response_get_status_code(response) != 0;
 }
 
-class ViewOutage final : public app::OutageView {
+class ViewOutage final : public decisions::OutageView {
  public:
   explicit ViewOutage(WebKitWebView* view)
       : view_(view), monitor_(g_network_monitor_get_default()) {
@@ -109,7 +109,7 @@ class ViewOutage final : public app::OutageView {
   void ShowOutagePage() override {
     const auto& page = resources::PortalDownPage;
     const std::string html =
-        app::StyledOutagePage(std::string(reinterpret_cast<const char*>(page.data), page.size),
+        decisions::StyledOutagePage(std::string(reinterpret_cast<const char*>(page.data), page.size),
                               CurrentLook(GTK_WIDGET(view_)));
     // As the failed game page's content, the way WebKit shows its own error pages.
     webkit_web_view_load_alternate_html(view_, html.c_str(), address_.c_str(), nullptr);
@@ -167,7 +167,7 @@ class ViewOutage final : public app::OutageView {
   WebKitWebView* view_;
   GNetworkMonitor* monitor_;
   std::string address_;
-  app::PortalOutage outage_{*this};
+  decisions::PortalOutage outage_{*this};
   gulong networkHandler_ = 0;
   guint retryTimer_ = 0;
   bool loadFailed_ = false;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/draw_watch.h"
+#include "decisions/draw_watch.h"
 
 namespace quorvane::platform::gtk {
 
@@ -16,7 +16,7 @@ constexpr int kMostProbes = 30;
 
 struct Redraw {
   WebKitWebView* view;
-  std::optional<app::DrawWatch> watch;
+  std::optional<decisions::DrawWatch> watch;
   gint64 paintStarted = 0;
   guint probe = 0;
   int probesLeft = 0;
@@ -76,13 +76,13 @@ gboolean OnPaintEnds(GtkWidget*, cairo_t*, gpointer data) {
   const auto took =
       std::chrono::milliseconds((g_get_monotonic_time() - redraw.paintStarted) / 1000);
   switch (redraw.watch->Painted(took)) {
-    case app::DrawWatch::Verdict::KeepWatching:
+    case decisions::DrawWatch::Verdict::KeepWatching:
       return FALSE;
-    case app::DrawWatch::Verdict::Draws:
+    case decisions::DrawWatch::Verdict::Draws:
       redraw.restarted = false;
       StopWatching(redraw);
       return FALSE;
-    case app::DrawWatch::Verdict::Stuck:
+    case decisions::DrawWatch::Verdict::Stuck:
       StopWatching(redraw);
       if (!redraw.restarted) Restart(redraw);
       return FALSE;

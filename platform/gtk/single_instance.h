@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 #include "platform/posix/instance_lock.h"
 
 namespace quorvane::platform::gtk {

@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
-#include "app/portal_outage.h"
-#include "platform/platform.h"
+#include "decisions/portal_outage.h"
+#include "interface/platform.h"
 
 namespace quorvane::platform::win32 {
 
 // While the game page cannot be reached, the control shows the program's own
 // page instead and asks for the game page again by itself.
-class BrowserHost : private app::OutageView {
+class BrowserHost : private decisions::OutageView {
  public:
   // The container is a child of parent at bounds, so the parent's client
   // area clips whatever of the page lies outside it.
@@ -69,7 +69,7 @@ class BrowserHost : private app::OutageView {
   DWORD eventsCookie_ = 0;
   std::wstring gameAddress_;
   const std::wstring outagePageAddress_;
-  app::PortalOutage outage_{*this};
+  decisions::PortalOutage outage_{*this};
 };
 
 }  // namespace quorvane::platform::win32

@@ -3,7 +3,7 @@
 #include <mshtml.h>
 #include <wrl/client.h>
 
-#include "app/portal_outage.h"
+#include "decisions/portal_outage.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorvane::platform::win32 {
@@ -40,11 +40,11 @@ SkinColours ColoursOf(HWND window, HWND label) {
   return colours;
 }
 
-app::Colour ToColour(COLORREF colour) {
+decisions::Colour ToColour(COLORREF colour) {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
-app::OutageLook CurrentLook(HWND container) {
+decisions::OutageLook CurrentLook(HWND container) {
   const HWND parent = GetParent(container);
   RECT placed;
   GetWindowRect(container, &placed);
@@ -53,7 +53,7 @@ app::OutageLook CurrentLook(HWND container) {
   GetClientRect(parent, &client);
   const Rect view{placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top};
   const SkinColours colours = ColoursOf(parent, container);
-  return {app::VisiblePart(view, client.right, client.bottom), ToColour(colours.background),
+  return {decisions::VisiblePart(view, client.right, client.bottom), ToColour(colours.background),
           ToColour(colours.text)};
 }
 
@@ -77,7 +77,7 @@ void StyleOutagePage(IWebBrowser2* browser, HWND container) {
   SysFreeString(id);
   ComPtr<IHTMLStyle> style;
   if (FAILED(found) || !panel || FAILED(panel->get_style(&style)) || !style) return;
-  BSTR declarations = SysAllocString(Widen(app::OutageStyle(CurrentLook(container))).c_str());
+  BSTR declarations = SysAllocString(Widen(decisions::OutageStyle(CurrentLook(container))).c_str());
   style->put_cssText(declarations);
   SysFreeString(declarations);
 }

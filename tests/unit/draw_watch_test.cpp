@@ -1,4 +1,4 @@
-#include "app/draw_watch.h"
+#include "decisions/draw_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace quorvane::testing {
 namespace {
 
-using app::DrawWatch;
+using decisions::DrawWatch;
 using std::chrono::milliseconds;
 using Verdict = DrawWatch::Verdict;
 

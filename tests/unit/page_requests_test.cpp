@@ -1,4 +1,4 @@
-#include "app/page_requests.h"
+#include "decisions/page_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 namespace quorvane::testing {
 namespace {
 
-using app::DecidePageRequest;
-using app::kMostChildWindows;
-using app::PageRequest;
-using app::PageRequestDecision;
-using app::PageRequestKind;
-using app::PlayerActivation;
-using app::Trigger;
+using decisions::DecidePageRequest;
+using decisions::kMostChildWindows;
+using decisions::PageRequest;
+using decisions::PageRequestDecision;
+using decisions::PageRequestKind;
+using decisions::PlayerActivation;
+using decisions::Trigger;
 
 constexpr bool kSameSite = true;
 constexpr bool kOtherSite = false;
@@ -253,7 +253,7 @@ TEST_P(ActivationTest, AClickBelongsToItsViewForAMomentAndIsSpentOnce) {
     const Trigger trigger = view.TriggerOf(step.engineSaysUser, now);
     EXPECT_EQ(trigger, step.expected) << "step " << i;
     const PageRequest handOff{Kind::Navigation, "tencent://message/?uin=1", trigger, kOtherSite, 0};
-    if (app::SpendsClick(DecidePageRequest(handOff))) view.Spend();
+    if (decisions::SpendsClick(DecidePageRequest(handOff))) view.Spend();
   }
 }
 
@@ -307,7 +307,7 @@ struct LoggedAddressCase {
 class LoggedAddressTest : public ::testing::TestWithParam<LoggedAddressCase> {};
 
 TEST_P(LoggedAddressTest, ShowsOnlySchemeAndHost) {
-  EXPECT_EQ(app::AddressForLog(GetParam().address), GetParam().logged);
+  EXPECT_EQ(decisions::AddressForLog(GetParam().address), GetParam().logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(

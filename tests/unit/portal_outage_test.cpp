@@ -1,4 +1,4 @@
-#include "app/portal_outage.h"
+#include "decisions/portal_outage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace quorvane::testing {
 namespace {
 
-using app::OutageLook;
-using app::PortalOutage;
+using decisions::OutageLook;
+using decisions::PortalOutage;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
@@ -26,7 +26,7 @@ constexpr char kElsewhere[] = "http://dead.invalid/news.htm";
 // A game view on a virtual clock whose portal is down whenever portalDown
 // says so at the moment of a request. A request fails or is answered a
 // moment after it is made, as a refused connection is.
-class SimulatedView : public app::OutageView {
+class SimulatedView : public decisions::OutageView {
  public:
   static constexpr milliseconds kAnswerTime{50};
 
@@ -266,7 +266,7 @@ class VisiblePartTest : public ::testing::TestWithParam<VisiblePartCase> {};
 
 TEST_P(VisiblePartTest, IsThePartOfTheViewInsideTheClientArea) {
   const VisiblePartCase& c = GetParam();
-  const platform::Rect part = app::VisiblePart(c.view, c.clientWidth, c.clientHeight);
+  const platform::Rect part = decisions::VisiblePart(c.view, c.clientWidth, c.clientHeight);
   EXPECT_EQ(part.x, c.expected.x);
   EXPECT_EQ(part.y, c.expected.y);
   EXPECT_EQ(part.width, c.expected.width);
@@ -293,7 +293,7 @@ TEST(OutagePageTest, ThePanelTakesTheVisiblePartAndTheSkinsColours) {
   const std::string page = ShippedPage();
   ASSERT_FALSE(page.empty());
   const OutageLook look{{48, 56, 987, 541}, {0xfb, 0xf8, 0xf1}, {0x16, 0x74, 0x66}};
-  const std::string styled = app::StyledOutagePage(page, look);
+  const std::string styled = decisions::StyledOutagePage(page, look);
   EXPECT_NE(styled.find("<div id=\"visible\" style=\"left:48px;top:56px;width:987px;"
                         "height:541px;background-color:#fbf8f1;color:#167466;\">"),
             std::string::npos)

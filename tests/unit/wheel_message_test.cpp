@@ -1,11 +1,11 @@
-#include "platform/gtk/wheel_message.h"
+#include "decisions/wheel_message.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
-namespace quorvane::platform::gtk {
+namespace quorvane::decisions {
 namespace {
 
 struct TurnCase {
@@ -42,4 +42,4 @@ TEST(PackScreenPositionTest, KeepsEachCoordinateInItsOwnWord) {
 }
 
 }  // namespace
-}  // namespace quorvane::platform::gtk
+}  // namespace quorvane::decisions

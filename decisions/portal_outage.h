@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "interface/platform.h"
 
-namespace quorvane::app {
+namespace quorvane::decisions {
 
 inline constexpr std::chrono::milliseconds kFirstRetryDelay{2000};
 inline constexpr std::chrono::milliseconds kLongestRetryDelay{60000};
@@ -83,4 +83,4 @@ std::string OutageStyle(const OutageLook& look);
 // replaced by OutageStyle.
 std::string StyledOutagePage(const std::string& page, const OutageLook& look);
 
-}  // namespace quorvane::app
+}  // namespace quorvane::decisions

@@ -1,10 +1,10 @@
-#include "app/portal_outage.h"
+#include "decisions/portal_outage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-namespace quorvane::app {
+namespace quorvane::decisions {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::string StyledOutagePage(const std::string& page, const OutageLook& look) {
   return styled;
 }
 
-}  // namespace quorvane::app
+}  // namespace quorvane::decisions

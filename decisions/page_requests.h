@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::app {
+namespace quorvane::decisions {
 
 // No more of the pages' windows are open at once, however deep they nest.
 inline constexpr int kMostChildWindows = 4;
@@ -96,4 +96,4 @@ bool SpendsClick(PageRequestDecision decision);
 // queries, fragments and inline data.
 std::string AddressForLog(std::string_view address);
 
-}  // namespace quorvane::app
+}  // namespace quorvane::decisions

@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace quorvane::app {
+namespace quorvane::decisions {
 
 class DrawWatch {
  public:
@@ -29,4 +29,4 @@ class DrawWatch {
   int slowInARow_ = 0;
 };
 
-}  // namespace quorvane::app
+}  // namespace quorvane::decisions

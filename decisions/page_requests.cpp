@@ -1,11 +1,11 @@
-#include "app/page_requests.h"
+#include "decisions/page_requests.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-namespace quorvane::app {
+namespace quorvane::decisions {
 
 void PlayerActivation::Pressed(Clock::time_point now) {
   fresh_ = true;
@@ -148,4 +148,4 @@ std::string AddressForLog(std::string_view address) {
   return host.empty() ? scheme + ":" : scheme + "://" + host;
 }
 
-}  // namespace quorvane::app
+}  // namespace quorvane::decisions

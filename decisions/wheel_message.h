@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quorvane::platform::gtk {
+namespace quorvane::decisions {
 
 inline constexpr int kWheelDelta = 120;
 
@@ -29,4 +29,4 @@ inline int PackScreenPosition(int x, int y) {
   return static_cast<int>(packed);
 }
 
-}  // namespace quorvane::platform::gtk
+}  // namespace quorvane::decisions
