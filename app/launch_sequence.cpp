@@ -25,8 +25,8 @@ constexpr StageText kStageTexts[] = {{20, kLoadingControlText},
 
 // The bar holds the progress; it is read back from the control every time.
 void AdvanceProgress(Platform& platform) {
-  const double next = platform.ProgressPosition(ControlId::进度条1) + 1.0;
-  platform.SetProgressPosition(ControlId::进度条1, static_cast<int>(next));
+  platform.SetProgressPosition(ControlId::进度条1,
+                               platform.ProgressPosition(ControlId::进度条1) + 1);
 }
 
 void ShowStageTextForPosition(Platform& platform) {

@@ -9,7 +9,13 @@
 
 namespace quorvane::bench {
 
-using namespace platform;
+using platform::Clock;
+using platform::ControlId;
+using platform::InstanceClaim;
+using platform::NativeHandle;
+using platform::Platform;
+using platform::WindowId;
+using platform::WindowLayout;
 
 class TimingPlatform final : public Platform {
  public:

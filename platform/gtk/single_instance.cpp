@@ -46,13 +46,13 @@ std::string DataFolder() {
 }  // namespace
 
 SingleInstance::~SingleInstance() {
-  if (!place_) return;
-  gdk_window_remove_filter(place_, &SingleInstance::Filter, this);
-  gdk_window_destroy(place_);
+  if (!selectionOwner_) return;
+  gdk_window_remove_filter(selectionOwner_, &SingleInstance::Filter, this);
+  gdk_window_destroy(selectionOwner_);
 }
 
 InstanceClaim SingleInstance::Claim(Forward forward) {
-  place_ = NewHiddenWindow();
+  selectionOwner_ = NewHiddenWindow();
   if (!TakeSelection()) return InstanceClaim::RunningHere;
   const InstanceClaim claim = TakeLock();
   if (claim != InstanceClaim::Claimed) {
@@ -61,19 +61,19 @@ InstanceClaim SingleInstance::Claim(Forward forward) {
     return claim;
   }
   forward_ = std::move(forward);
-  gdk_window_add_filter(place_, &SingleInstance::Filter, this);
+  gdk_window_add_filter(selectionOwner_, &SingleInstance::Filter, this);
   return claim;
 }
 
 bool SingleInstance::TakeSelection() {
   Display* display = XDisplay();
   const Atom selection = PlaceSelection(display);
-  const guint32 now = gdk_x11_get_server_time(place_);
+  const guint32 now = gdk_x11_get_server_time(selectionOwner_);
   // Looked at and taken under a server grab, so that two starts at the same
   // moment cannot both find the place free.
   XGrabServer(display);
   const bool free = XGetSelectionOwner(display, selection) == None;
-  if (free) XSetSelectionOwner(display, selection, GDK_WINDOW_XID(place_), now);
+  if (free) XSetSelectionOwner(display, selection, GDK_WINDOW_XID(selectionOwner_), now);
   XUngrabServer(display);
   XFlush(display);
   return free;
@@ -84,7 +84,7 @@ void SingleInstance::ReleaseSelection() {
   const Atom selection = PlaceSelection(display);
   // Only while it is still this copy's: a release names no owner.
   XGrabServer(display);
-  if (XGetSelectionOwner(display, selection) == GDK_WINDOW_XID(place_)) {
+  if (XGetSelectionOwner(display, selection) == GDK_WINDOW_XID(selectionOwner_)) {
     XSetSelectionOwner(display, selection, None, CurrentTime);
   }
   XUngrabServer(display);
@@ -120,7 +120,7 @@ InstanceClaim SingleInstance::TakeLock() {
 }
 
 void SingleInstance::Leave() {
-  if (left_ || !place_) return;
+  if (left_ || !selectionOwner_) return;
   left_ = true;
   // Said before the selection goes, so that a start that finds it gone
   // knows to wait, and for what.
@@ -140,7 +140,7 @@ void SingleInstance::AskHolderForward() {
   event.xclient.format = 32;
   // The running copy presents its window with this start's time, which a
   // window manager's focus-stealing prevention accepts as the player's.
-  event.xclient.data.l[0] = static_cast<long>(gdk_x11_get_server_time(place_));
+  event.xclient.data.l[0] = static_cast<long>(gdk_x11_get_server_time(selectionOwner_));
   // The holder may have ended since it was looked up.
   GdkDisplay* gdkDisplay = gdk_display_get_default();
   gdk_x11_display_error_trap_push(gdkDisplay);

@@ -41,7 +41,7 @@ class SingleInstance {
   InstanceClaim TakeLock();
 
   // Never shown: it owns the selection and receives the requests.
-  GdkWindow* place_ = nullptr;
+  GdkWindow* selectionOwner_ = nullptr;
   Forward forward_;
   posix::InstanceLock lock_;
   bool left_ = false;

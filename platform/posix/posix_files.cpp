@@ -60,12 +60,6 @@ void SetHiddenAttribute(const std::string& path) {
   setxattr(path.c_str(), kDosAttributeName, kHiddenDosAttribute, sizeof kHiddenDosAttribute - 1, 0);
 }
 
-bool HasHiddenAttribute(const std::string& path) {
-  char value[32] = {};
-  const ssize_t length = getxattr(path.c_str(), kDosAttributeName, value, sizeof value - 1);
-  return length > 0 && (std::strtoul(value, nullptr, 16) & 0x2) != 0;
-}
-
 void* LoadLibraryImage(const char* name, const unsigned char* data, std::size_t size) {
   const int fd = memfd_create(name, MFD_CLOEXEC);
   if (fd < 0) return nullptr;

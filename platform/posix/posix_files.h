@@ -12,7 +12,6 @@ std::string ExecutableDirectory();
 bool FileExists(const std::string& path);
 bool WriteWholeFile(const std::string& path, const unsigned char* data, std::size_t size);
 void SetHiddenAttribute(const std::string& path);
-bool HasHiddenAttribute(const std::string& path);
 
 // Loads a shared library from its image in memory, leaving no file on disk;
 // null if the image is no loadable library. The name shows in the process's

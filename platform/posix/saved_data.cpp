@@ -23,7 +23,7 @@ constexpr char kOtherUsers[] = "other-user";
 
 DataFolderProblem MakeFolders(const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  fs::create_directories(folder, error);
   if (!error) {
     chmod(folder.c_str(), kPrivateFolder);
     return DataFolderProblem::None;
@@ -155,7 +155,7 @@ std::vector<std::string> SetAsideWhatOthersOwn(const std::string& folder) {
 
 DataFolderProblem PrepareDataFolder(const std::string& folder) {
   std::error_code ignored;
-  if (std::filesystem::exists(folder, ignored) && !IsFolder(folder)) {
+  if (fs::exists(folder, ignored) && !IsFolder(folder)) {
     return DataFolderProblem::NotAFolder;
   }
   if (!IsFolder(folder)) {

@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "platform/win32/window_class.h"
+
 namespace quorvane::platform::win32 {
 
 namespace {
 
-bool IsOverlayLabel(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return std::wstring(name) == kOverlayLabelClass;
-}
+bool IsOverlayLabel(HWND window) { return ClassName(window) == kOverlayLabelClass; }
 
 bool Overlap(HWND a, HWND b) {
   RECT first, second, common;

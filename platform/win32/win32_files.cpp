@@ -65,11 +65,6 @@ void SetHiddenAttribute(const std::string& path) {
   SetFileAttributesW(wide.c_str(), (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_HIDDEN);
 }
 
-bool HasHiddenAttribute(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
-}
-
 void* Libraries::Export(const std::string& libraryPath, const char* name) {
   auto found = loaded_.find(libraryPath);
   if (found == loaded_.end()) {

@@ -14,7 +14,6 @@ std::string ExecutableDirectory();
 bool FileExists(const std::string& path);
 bool WriteWholeFile(const std::string& path, const unsigned char* data, std::size_t size);
 void SetHiddenAttribute(const std::string& path);
-bool HasHiddenAttribute(const std::string& path);
 
 // Loads each library once, by absolute path, and keeps it loaded; remembers a
 // failed load so a broken file is not tried again.

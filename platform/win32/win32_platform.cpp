@@ -7,6 +7,7 @@
 #include "platform/native_platform.h"
 #include "platform/win32/overlay_label.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_class.h"
 
 namespace quorvane::platform::win32 {
 
@@ -60,12 +61,6 @@ HFONT CreateLayoutFont(const Font& font) {
                      static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                      DEFAULT_QUALITY, static_cast<DWORD>(font.pitchAndFamily),
                      Widen(font.face).c_str());
-}
-
-std::wstring ClassName(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
 }
 
 BOOL CALLBACK ConfirmMessageBox(HWND window, LPARAM) {

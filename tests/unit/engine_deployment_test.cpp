@@ -10,6 +10,7 @@
 #include "platform/posix/posix_files.h"
 #include "resources/resources.h"
 #include "skin/skin_catalogue.h"
+#include "tests/unit/hidden_attribute.h"
 #include "tests/unit/recording_platform.h"
 #include "tests/unit/temporary_directory.h"
 
@@ -40,7 +41,7 @@ TEST_F(EngineDeploymentTest, FirstUseWritesTheEmbeddedImageHiddenThenCallsTheEng
   skin::PrepareSkinEngine(platform);
   ASSERT_TRUE(fs::exists(EngineFile()));
   EXPECT_EQ(ReadFile(EngineFile()), EngineImageBytes());
-  EXPECT_TRUE(platform::posix::HasHiddenAttribute(EngineFile()));
+  EXPECT_TRUE(testing::HasHiddenAttribute(EngineFile()));
   EXPECT_EQ(platform.trace,
             (std::vector<std::string>{"WriteWholeFile", "SetHiddenAttribute", "SkinH_SetAero(1)"}));
   // Nothing but the engine is left in the directory.

@@ -9,6 +9,7 @@
 
 #include "engine/SkinH_EL.h"
 #include "resources/resources.h"
+#include "tests/unit/hidden_attribute.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace quorvane::testing {
@@ -38,12 +39,12 @@ TEST(HiddenAttributeTest, IsTheDosHiddenBitInTheExtendedAttribute) {
   TemporaryDirectory directory;
   const std::string path = directory.path() + "/file";
   std::ofstream(path) << "x";
-  EXPECT_FALSE(HasHiddenAttribute(path));
+  EXPECT_FALSE(testing::HasHiddenAttribute(path));
   SetHiddenAttribute(path);
   char value[8] = {};
   ASSERT_EQ(getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value), 3);
   EXPECT_STREQ(value, "0x2");
-  EXPECT_TRUE(HasHiddenAttribute(path));
+  EXPECT_TRUE(testing::HasHiddenAttribute(path));
 }
 
 TEST(LibrariesTest, FindsTheEngineExportsByAbsolutePath) {

@@ -17,6 +17,12 @@ namespace {
 
 namespace files = quorvane::platform::win32;
 
+// What Explorer reads of the mark the program gives the skin engine's file.
+bool HasHiddenAttribute(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(files::Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 int failures = 0;
 
 void Expect(bool condition, const char* what) {
@@ -87,9 +93,9 @@ void AFailedWriteLeavesNothingBehind(const std::string& directory) {
 
 void HidesFiles(const std::string& directory) {
   const std::string path = directory + "\\引擎.dll";
-  Expect(!files::HasHiddenAttribute(path), "a new file is not hidden");
+  Expect(!HasHiddenAttribute(path), "a new file is not hidden");
   files::SetHiddenAttribute(path);
-  Expect(files::HasHiddenAttribute(path), "the file is hidden");
+  Expect(HasHiddenAttribute(path), "the file is hidden");
   Expect(files::FileExists(path), "a hidden file still exists");
   files::SetHiddenAttribute(directory + "\\nothing.dll");
   Expect(!files::FileExists(directory + "\\nothing.dll"), "hiding a missing file creates none");
