@@ -47,9 +47,7 @@ WindowLayout MainWindowLayout(Platform& platform) {
 
   auto hotKeyLabel = Control(ControlId::标签1, ControlKind::Label, {592, 104, 32, 16});
   hotKeyLabel.visible = false;
-  hotKeyLabel.hotKeyNotified = [&platform](int id, int keys) {
-    RefreshGamePage(platform, id, keys);
-  };
+  hotKeyLabel.hotKeyNotified = [&platform] { RefreshGamePage(platform); };
 
   auto browser = Control(ControlId::超文本浏览框1, ControlKind::Browser, {-48, -56, 1096, 688});
   browser.wheelTurned = CancelWheel;

@@ -4,10 +4,10 @@
 
 namespace quorvane::app {
 
-void RefreshGamePage(platform::Platform& platform, int /*hotKeyId*/, int /*keys*/) {
+void RefreshGamePage(platform::Platform& platform) {
   platform.SetBrowserAddress(platform::ControlId::超文本浏览框1, GamePageAddress());
 }
 
-bool CancelWheel(int /*delta*/, int /*position*/) { return false; }
+bool CancelWheel() { return false; }
 
 }  // namespace quorvane::app

@@ -32,9 +32,7 @@ void RunProgram(platform::Platform& platform) {
 void OnMainWindowCreated(platform::Platform& platform) {
   platform.OpenWindow(LoadingWindowLayout(platform));
   skin::PrepareSkinEngine(platform);
-  const auto owner = platform.Handle(WindowId::Main);
-  const auto target = platform.Handle(ControlId::标签1);
-  platform.RegisterHotKey(owner, target, 0, kVirtualKeyF5);
+  platform.RegisterHotKey(ControlId::标签1, 0, kVirtualKeyF5);
 }
 
 }  // namespace quorvane::app

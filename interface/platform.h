@@ -54,9 +54,10 @@ struct ControlLayout {
   std::optional<Font> font;
   int rangeMax = 0;  // progress bars count from 0 to rangeMax
   std::function<void()> clicked;
-  std::function<void(int, int)> hotKeyNotified;
-  // Returning false cancels the platform's default handling of the wheel.
-  std::function<bool(int, int)> wheelTurned;
+  std::function<void()> hotKeyNotified;
+  // A turn of the wheel over the control; returning false cancels the
+  // platform's own handling of it (the page's scrolling).
+  std::function<bool()> wheelTurned;
 };
 
 struct WindowLayout {
@@ -98,12 +99,9 @@ class Platform {
   // Creates and, if the layout says so, shows a window; returns at once.
   virtual void OpenWindow(const WindowLayout& layout) = 0;
 
-  virtual NativeHandle Handle(WindowId window) = 0;
-  virtual NativeHandle Handle(ControlId control) = 0;
-  // A system-wide hot key; each press raises the target control's
-  // hotKeyNotified event. Failure is silent.
-  virtual void RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
-                              int virtualKey) = 0;
+  // A system-wide hot key (Windows modifier mask and virtual-key code); each
+  // press raises the target control's hotKeyNotified event. Failure is silent.
+  virtual void RegisterHotKey(ControlId target, int modifiers, int virtualKey) = 0;
 
   virtual void SetWindowHeight(WindowId window, int height) = 0;
   virtual void SetWindowVisible(WindowId window, bool visible) = 0;

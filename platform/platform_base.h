@@ -34,9 +34,6 @@ class PlatformBase : public Platform {
     if (const auto created = added.layout.created) created();
   }
 
-  NativeHandle Handle(WindowId window) override { return windows_.at(window).handle; }
-  NativeHandle Handle(ControlId control) override { return controls_.at(control).handle; }
-
   // The window and its controls are forgotten before the toolkit destroys
   // them, so no handler the destruction raises can reach them.
   void DestroyWindow(WindowId id) final {
@@ -102,17 +99,17 @@ class PlatformBase : public Platform {
   }
   // Whether the toolkit's own handling of the wheel goes on: the control's
   // handler may cancel it.
-  bool TurnWheel(NativeHandle handle, int delta, int position) {
+  bool TurnWheel(NativeHandle handle) {
     const Control* control = FindControl(handle);
     if (!control || !control->layout.wheelTurned) return true;
     const auto turned = control->layout.wheelTurned;
-    return turned(delta, position);
+    return turned();
   }
-  void NotifyHotKey(NativeHandle target, int hotKeyId, int keys) {
+  void NotifyHotKey(NativeHandle target) {
     const Control* control = FindControl(target);
     if (!control || !control->layout.hotKeyNotified) return;
     const auto notified = control->layout.hotKeyNotified;
-    notified(hotKeyId, keys);
+    notified();
   }
 
   // Closing any of the program's windows ends the program; the window stays

@@ -28,11 +28,8 @@ class TimingPlatform final : public Platform {
   void BringRunningInstanceForward() override { real_->BringRunningInstanceForward(); }
   void RunStartupWindow(const WindowLayout& layout) override { real_->RunStartupWindow(layout); }
   void OpenWindow(const WindowLayout& layout) override { real_->OpenWindow(layout); }
-  NativeHandle Handle(WindowId window) override { return real_->Handle(window); }
-  NativeHandle Handle(ControlId control) override { return real_->Handle(control); }
-  void RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
-                      int virtualKey) override {
-    real_->RegisterHotKey(owner, target, modifiers, virtualKey);
+  void RegisterHotKey(ControlId target, int modifiers, int virtualKey) override {
+    real_->RegisterHotKey(target, modifiers, virtualKey);
   }
   void SetWindowHeight(WindowId window, int height) override {
     real_->SetWindowHeight(window, height);

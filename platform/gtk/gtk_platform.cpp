@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "decisions/wheel_message.h"
 #include "platform/gtk/hot_keys.h"
 #include "platform/native_platform.h"
 #include "platform/posix/posix_files.h"
@@ -77,16 +76,16 @@ GtkWidget* CreateBrowserPlace() {
   return place;
 }
 
-double NotchesDown(const GdkEventScroll* event) {
+// Up or down, a notch or the slightest smooth move.
+bool TurnsTheWheel(const GdkEventScroll* event) {
   switch (event->direction) {
     case GDK_SCROLL_UP:
-      return -1;
     case GDK_SCROLL_DOWN:
-      return 1;
+      return true;
     case GDK_SCROLL_SMOOTH:
-      return event->delta_y;
+      return event->delta_y != 0.0 && !std::isnan(event->delta_y);
     default:
-      return 0;
+      return false;
   }
 }
 
@@ -128,8 +127,7 @@ GtkPlatform::GtkPlatform() {
   gtk_window_set_default_icon_name(kApplicationName);
   AddStructureStyle();
   gdk_event_handler_set(&GtkPlatform::DispatchEvent, this, nullptr);
-  hotKeys_ = std::make_unique<HotKeys>(
-      [this](NativeHandle target, int id, int keys) { NotifyHotKey(target, id, keys); });
+  hotKeys_ = std::make_unique<HotKeys>([this](NativeHandle target) { NotifyHotKey(target); });
   for (const int signal : kEndSignals) {
     endSignals_.push_back(g_unix_signal_add(signal, &GtkPlatform::OnEndSignal, this));
   }
@@ -315,10 +313,9 @@ GtkWidget* GtkPlatform::BrowserView(Control& control) {
   return view;
 }
 
-void GtkPlatform::RegisterHotKey(NativeHandle /*owner*/, NativeHandle target, int modifiers,
-                                 int virtualKey) {
-  // An X11 grab belongs to the client, not to a window: the owner has no role.
-  hotKeys_->Register(target, modifiers, virtualKey);
+void GtkPlatform::RegisterHotKey(ControlId target, int modifiers, int virtualKey) {
+  // An X11 grab belongs to the client, not to a window.
+  hotKeys_->Register(ControlAt(target).handle, modifiers, virtualKey);
 }
 
 void GtkPlatform::SetWindowHeight(WindowId id, int height) {
@@ -448,13 +445,10 @@ void GtkPlatform::OnClicked(GtkButton* button, gpointer self) {
 }
 
 gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self) {
-  const std::optional<int> delta = decisions::WheelDelta(NotchesDown(event));
   // A sideways turn is not the wheel the handler knows; the view takes it.
-  if (!delta) return FALSE;
-  const int position = decisions::PackScreenPosition(static_cast<int>(std::floor(event->x_root)),
-                                                     static_cast<int>(std::floor(event->y_root)));
-  const bool viewScrolls = static_cast<GtkPlatform*>(self)->TurnWheel(
-      HandleOf(gtk_widget_get_parent(view)), *delta, position);
+  if (!TurnsTheWheel(event)) return FALSE;
+  const bool viewScrolls =
+      static_cast<GtkPlatform*>(self)->TurnWheel(HandleOf(gtk_widget_get_parent(view)));
   return viewScrolls ? FALSE : TRUE;
 }
 

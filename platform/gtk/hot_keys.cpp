@@ -51,8 +51,7 @@ bool HotKeys::Register(NativeHandle target, int modifiers, int virtualKey) {
   Display* display = XDisplay();
   const int keycode = XKeysymToKeycode(display, keysym);
   if (keycode == 0) return false;
-  const Grab grab{keycode, X11Modifiers(modifiers), target, static_cast<int>(grabs_.size() + 1),
-                  (virtualKey << 16) | modifiers};
+  const Grab grab{keycode, X11Modifiers(modifiers), target};
 
   // Another client holding the key answers with BadAccess, which would end
   // the process unless trapped.
@@ -89,7 +88,7 @@ GdkFilterReturn HotKeys::Filter(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer
     if (static_cast<int>(event->xkey.keycode) == grab.keycode && state == grab.modifiers) {
       // Copy: the handler may register further keys.
       const Grab hit = grab;
-      hotKeys->notify_(hit.target, hit.hotKeyId, hit.keys);
+      hotKeys->notify_(hit.target);
       return GDK_FILTER_REMOVE;
     }
   }

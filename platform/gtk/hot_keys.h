@@ -12,7 +12,7 @@ namespace quorvane::platform::gtk {
 
 class HotKeys {
  public:
-  using Notify = std::function<void(NativeHandle target, int hotKeyId, int keys)>;
+  using Notify = std::function<void(NativeHandle target)>;
 
   explicit HotKeys(Notify notify);
   ~HotKeys();
@@ -28,8 +28,6 @@ class HotKeys {
     int keycode;
     unsigned modifiers;
     NativeHandle target;
-    int hotKeyId;
-    int keys;  // the modifiers and virtual key, packed as Windows reports them
   };
 
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);

@@ -131,7 +131,7 @@ PageRequestKind WindowKindOf(WebKitNavigationAction* action) {
 PageRequestDecision Decide(PageRequestKind kind, const char* address, Trigger trigger,
                            const ViewFamily& family) {
   return decisions::DecidePageRequest({kind, address, trigger, SameSiteAsGame(address, family),
-                                 static_cast<int>(family.childViews.size())});
+                                       static_cast<int>(family.childViews.size())});
 }
 
 std::string RefusedRequest(PageRequestKind kind, const char* address) {

@@ -57,7 +57,7 @@ decisions::OutageLook CurrentLook(GtkWidget* view) {
   const Rect placed{x, y, gtk_widget_get_allocated_width(view),
                     gtk_widget_get_allocated_height(view)};
   return {decisions::VisiblePart(placed, gtk_widget_get_allocated_width(client),
-                           gtk_widget_get_allocated_height(client)),
+                                 gtk_widget_get_allocated_height(client)),
           BackgroundOf(gtk_widget_get_toplevel(view)), LabelColourIn(client)};
 }
 
@@ -108,9 +108,9 @@ class ViewOutage final : public decisions::OutageView {
 
   void ShowOutagePage() override {
     const auto& page = resources::PortalDownPage;
-    const std::string html =
-        decisions::StyledOutagePage(std::string(reinterpret_cast<const char*>(page.data), page.size),
-                              CurrentLook(GTK_WIDGET(view_)));
+    const std::string html = decisions::StyledOutagePage(
+        std::string(reinterpret_cast<const char*>(page.data), page.size),
+        CurrentLook(GTK_WIDGET(view_)));
     // As the failed game page's content, the way WebKit shows its own error pages.
     webkit_web_view_load_alternate_html(view_, html.c_str(), address_.c_str(), nullptr);
   }

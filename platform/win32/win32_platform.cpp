@@ -235,12 +235,13 @@ HFONT Win32Platform::FontFor(Control& control) {
   return control.data.font.get();
 }
 
-void Win32Platform::RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
-                                   int virtualKey) {
+void Win32Platform::RegisterHotKey(ControlId target, int modifiers, int virtualKey) {
+  const HWND control = Hwnd(ControlAt(target).handle);
   const int id = static_cast<int>(hotKeyTargets_.size()) + 1;
-  if (::RegisterHotKey(reinterpret_cast<HWND>(owner), id, static_cast<UINT>(modifiers),
+  // The key's messages go to the window that holds the control.
+  if (::RegisterHotKey(GetAncestor(control, GA_ROOT), id, static_cast<UINT>(modifiers),
                        static_cast<UINT>(virtualKey))) {
-    hotKeyTargets_[id] = reinterpret_cast<HWND>(target);
+    hotKeyTargets_[id] = control;
   }
 }
 
@@ -327,8 +328,7 @@ bool Win32Platform::WheelCancelled(const MSG& message) {
   if (message.message != WM_MOUSEWHEEL) return false;
   const Control* browser = BrowserContaining(message.hwnd);
   if (!browser) return false;
-  return !TurnWheel(browser->handle, GET_WHEEL_DELTA_WPARAM(message.wParam),
-                    static_cast<int>(message.lParam));
+  return !TurnWheel(browser->handle);
 }
 
 LRESULT CALLBACK Win32Platform::WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -351,7 +351,7 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wParam, L
       if (lParam) OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
     case WM_HOTKEY:
-      OnHotKey(static_cast<int>(wParam), static_cast<int>(lParam));
+      OnHotKey(static_cast<int>(wParam));
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -365,9 +365,9 @@ void Win32Platform::OnCommand(HWND handle, int notification) {
   Click(HandleOf(handle));
 }
 
-void Win32Platform::OnHotKey(int hotKeyId, int keys) {
+void Win32Platform::OnHotKey(int hotKeyId) {
   const auto target = hotKeyTargets_.find(hotKeyId);
-  if (target != hotKeyTargets_.end()) NotifyHotKey(HandleOf(target->second), hotKeyId, keys);
+  if (target != hotKeyTargets_.end()) NotifyHotKey(HandleOf(target->second));
 }
 
 void Win32Platform::QuitRequestedImpl() {

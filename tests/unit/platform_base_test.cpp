@@ -80,25 +80,25 @@ TEST_F(PlatformBaseTest, ClosingTheProgramAsAWholeHidesEveryWindowAndEndsOnce) {
 TEST_F(PlatformBaseTest, TheWheelReachesTheControlsHandlerWhichDecidesWhetherTheViewScrolls) {
   struct Case {
     const char* name;
-    std::function<bool(int, int)> handler;
+    std::function<bool()> handler;
     bool scrolls;
   };
-  const Case cases[] = {{"cancels", [](int, int) { return false; }, false},
-                        {"lets through", [](int, int) { return true; }, true},
+  const Case cases[] = {{"cancels", [] { return false; }, false},
+                        {"lets through", [] { return true; }, true},
                         {"no handler", nullptr, true}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     WindowLayout main = Window(WindowId::Main, ControlId::超文本浏览框1, ControlKind::Browser);
     int turned = 0;
     if (test.handler) {
-      main.controls[0].wheelTurned = [&turned, &test](int delta, int position) {
-        turned += delta;
-        return test.handler(delta, position);
+      main.controls[0].wheelTurned = [&turned, &test] {
+        ++turned;
+        return test.handler();
       };
     }
     platform.OpenWindow(main);
-    EXPECT_EQ(platform.TurnWheel(ControlId::超文本浏览框1, -120), test.scrolls);
-    EXPECT_EQ(turned, test.handler ? -120 : 0);
+    EXPECT_EQ(platform.TurnWheel(ControlId::超文本浏览框1), test.scrolls);
+    EXPECT_EQ(turned, test.handler ? 1 : 0);
     platform.DestroyWindow(WindowId::Main);
   }
 }

@@ -61,7 +61,7 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   void PressHotKey();
   void ClickButton(ControlId control);
   // Whether the page would scroll.
-  bool TurnWheel(ControlId control, int delta);
+  bool TurnWheel(ControlId control);
   void CloseWindowByUser(WindowId window);
   void CloseProgramByUser();
 
@@ -77,10 +77,7 @@ class RecordingPlatform : public platform::PlatformBase<RecordedWindow, Recorded
   platform::InstanceClaim ClaimOnlyInstance() override;
   void BringRunningInstanceForward() override;
   void RunStartupWindow(const WindowLayout& layout) override;
-  NativeHandle Handle(WindowId window) override;
-  NativeHandle Handle(ControlId control) override;
-  void RegisterHotKey(NativeHandle owner, NativeHandle target, int modifiers,
-                      int virtualKey) override;
+  void RegisterHotKey(ControlId target, int modifiers, int virtualKey) override;
   void SetWindowHeight(WindowId window, int height) override;
   void SetWindowVisible(WindowId window, bool visible) override;
   void SetEnabled(ControlId control, bool enabled) override;

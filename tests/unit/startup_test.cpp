@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/build_values.h"
+#include "app/layouts.h"
 #include "app/refresh.h"
 #include "tests/unit/recording_platform.h"
 #include "tests/unit/temporary_directory.h"
@@ -32,9 +33,7 @@ TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
       "SetHiddenAttribute",
       "SkinH_AttachRes(17)",
       "SkinH_SetAero(1)",
-      "Handle(Main)",
-      "Handle(标签1)",
-      "RegisterHotKey(Main, 标签1, 0, 116)",
+      "RegisterHotKey(标签1, 0, 116)",
       "EventLoop",
   };
   EXPECT_EQ(platform.trace, expected);
@@ -192,9 +191,10 @@ TEST(GamePageAddressTest, IsTheGamePageOnThePortal) {
   EXPECT_EQ(app::GamePageAddress(), "http://" QUORVANE_EXPECTED_PORTAL_HOST "/flash/91800.htm");
 }
 
-TEST(RefreshTest, WheelHandlerCancelsScrolling) {
-  EXPECT_FALSE(app::CancelWheel(120, 0));
-  EXPECT_FALSE(app::CancelWheel(-120, (300 << 16) | 200));
+TEST_F(StartupTest, TheWheelNeverScrollsTheGamePage) {
+  platform.scriptedDraws = {17};
+  platform.OpenWindow(app::MainWindowLayout(platform));
+  EXPECT_FALSE(platform.TurnWheel(ControlId::超文本浏览框1));
 }
 
 }  // namespace
