@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/gtk/hot_keys.h"
+#include "platform/gtk/structure_css.h"
 #include "platform/native_platform.h"
 #include "platform/posix/posix_files.h"
 
@@ -25,18 +26,6 @@ constexpr std::chrono::milliseconds kTeardownGrace{1500};
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Tells a stalled teardown from a clean end in the exit status.
 constexpr int kTeardownStalledExitCode = 3;
-
-// Sizes that keep every window pixel-exact whatever skin is attached: no
-// shadows or margins around client-side decorations, and a bar that fills its
-// control. Skins only colour.
-constexpr char kStructureCss[] = R"css(
-decoration, window decoration, window.csd decoration {
-  box-shadow: none; margin: 0; border: none; padding: 0; border-radius: 0;
-}
-window.csd, window.csd > .titlebar, headerbar { border-radius: 0; }
-progressbar trough { border-width: 0; padding: 0; margin: 0; }
-progressbar progress { border-width: 0; margin: 0; }
-)css";
 
 void AddStructureStyle() {
   GtkCssProvider* provider = gtk_css_provider_new();

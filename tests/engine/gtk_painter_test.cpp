@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SkinH_EL.h"
+#include "platform/gtk/structure_css.h"
 #include "skin_block.h"
 #include "skin_test_files.h"
 #include "theme_parser.h"
@@ -330,12 +331,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;
   }
-  // The backend's structural CSS, as the program installs it.
-  GtkCssProvider* structure = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(
-      structure, "progressbar trough, progressbar progress { min-height: 56px; }", -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(structure),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // The backend's structural CSS, as the program installs it, and its bars'
+  // height, which the program gives each bar as tall as its control.
+  for (const char* css : {quorvane::platform::gtk::kStructureCss,
+                          "progressbar trough, progressbar progress { min-height: 56px; }"}) {
+    GtkCssProvider* structure = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(structure, css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(structure),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
   quorvane::skinh::UnskinnedSizes();
   return RUN_ALL_TESTS();
 }
