@@ -2,13 +2,14 @@
 import time
 import unittest
 
-from harness import GAME_PATH, MAIN_CAPTION, REMINDER_TITLE, Session, close_enough, wait_for
+from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, wait_for
+from journey_scenarios import JourneyScenarios
 import themes
 
 GREEN = (0, 255, 0)
 
 
-class JourneyTest(Session):
+class JourneyTest(JourneyScenarios, Session):
     def launch(self):
         self.start_program()
         loading = self.loading_window()
@@ -22,34 +23,25 @@ class JourneyTest(Session):
                         message="the main window")
         return loading, main, time.monotonic() - clicked
 
+    def reminder(self):
+        return wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable and w,
+                        message="the reminder box")
+
+    def close_strip(self, strip):
+        self.close_window(strip.id)
+
+    def close_main(self, main):
+        self.close_window(main.id)
+
+    def press_in_loading(self, loading, key):
+        self.press(key, window=loading.id)
+
     def dismiss_reminder(self):
         box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
         self.xdotool("windowfocus", "--sync", box.id)
         self.press("Return")
         wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
                  message="the reminder box to close")
-
-    def test_the_click_collapses_the_loading_window_at_once_in_place(self):
-        loading = self.launch()
-        strip = wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
-                         message="the collapsed strip")
-        self.assertEqual((strip.x, strip.y, strip.width), (loading.x, loading.y, 545))
-        self.assertFalse(self.main_window().viewable)
-
-    def test_after_six_seconds_the_game_shows_in_the_main_window_with_the_reminder(self):
-        _, main, elapsed = self.reach_game()
-        self.assertGreater(elapsed, 5.5)
-        self.assertLess(elapsed, 15)
-        self.assertEqual((main.width, main.height), (987, 585))
-        self.assertEqual(main.name, MAIN_CAPTION)
-        wait_for(lambda: not any(w.name == "" for w in self.viewable()), timeout=5,
-                 message="the loading window to go")
-        box = wait_for(lambda: (w := self.window_named(REMINDER_TITLE)) and w.viewable and w,
-                       message="the reminder box")
-        self.assertTrue(box.viewable)
-        self.wait_for_request(GAME_PATH)
-        self.dismiss_reminder()
-        self.assertIsNone(self.app.poll())
 
     def test_the_page_shows_from_its_forty_ninth_column_and_fifty_seventh_row(self):
         _, main, _ = self.reach_game()
@@ -126,38 +118,6 @@ class JourneyTest(Session):
         self.dismiss_reminder()
         self.close_window(main.id)
         self.assertEqual(self.exit_code(), 0)
-
-    def test_closing_the_main_window_while_the_reminder_is_open_ends_the_program(self):
-        _, main, _ = self.reach_game()
-        wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
-        self.close_window(main.id)
-        self.assertEqual(self.exit_code(), 0)
-
-    def test_closing_the_strip_during_loading_ends_the_program(self):
-        self.launch()
-        strip = wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
-                         message="the collapsed strip")
-        time.sleep(1)
-        self.close_window(strip.id)
-        self.assertEqual(self.exit_code(), 0)
-        self.assertEqual(self.portal.count(GAME_PATH), 0)
-
-    def test_a_second_activation_from_the_keyboard_during_loading_changes_nothing(self):
-        loading = self.launch()
-        wait_for(lambda: (w := self.loading_window()) and w.height == 56 and w, timeout=2,
-                 message="the collapsed strip")
-        self.press("space", window=loading.id)
-        self.press("Return", window=loading.id)
-        self.reach_main_after_launch()
-        self.dismiss_reminder()
-        time.sleep(7)
-        self.assertEqual(self.portal.count(GAME_PATH), 1)
-        self.assertEqual(len([w for w in self.toplevels() if w.name == REMINDER_TITLE and w.viewable]), 0)
-        self.assertIsNone(self.app.poll())
-
-    def reach_main_after_launch(self):
-        return wait_for(lambda: (w := self.main_window()) and w.viewable and w, timeout=30,
-                        message="the main window")
 
 
 if __name__ == "__main__":
