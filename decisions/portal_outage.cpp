@@ -26,7 +26,7 @@ void PortalOutage::GamePageRequested(std::string address) {
   // The player is there and asking: a failure from here on starts afresh.
   DropPendingRetry();
   nextDelay_ = kFirstRetryDelay;
-  view_.LoadGamePage();
+  view_.LoadGamePage(gameAddress_);
 }
 
 void PortalOutage::PortalUnreachable(std::string_view failedAddress) {
@@ -46,7 +46,7 @@ void PortalOutage::PageLoaded(std::string_view address) {
 void PortalOutage::RetryTimerFired() {
   if (!retryPending_) return;
   retryPending_ = false;
-  view_.LoadGamePage();
+  view_.LoadGamePage(gameAddress_);
 }
 
 void PortalOutage::NetworkChanged(bool available) {
@@ -54,7 +54,7 @@ void PortalOutage::NetworkChanged(bool available) {
   networkAvailable_ = available;
   if (!cameBack || !retryPending_) return;
   DropPendingRetry();
-  view_.LoadGamePage();
+  view_.LoadGamePage(gameAddress_);
 }
 
 void PortalOutage::DropPendingRetry() {

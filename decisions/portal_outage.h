@@ -20,7 +20,7 @@ class OutageView {
  public:
   virtual ~OutageView() = default;
   // Always the game page's own address, whatever address failed.
-  virtual void LoadGamePage() = 0;
+  virtual void LoadGamePage(const std::string& address) = 0;
   virtual void ShowOutagePage() = 0;
   // One retry is pending at most: starting the timer replaces the last one.
   virtual void StartRetryTimer(std::chrono::milliseconds delay) = 0;
@@ -45,6 +45,9 @@ class PortalOutage {
   void PageLoaded(std::string_view address);
   void RetryTimerFired();
   void NetworkChanged(bool available);
+
+  // The game page's address, which the program asked for last.
+  const std::string& GameAddress() const { return gameAddress_; }
 
  private:
   void DropPendingRetry();

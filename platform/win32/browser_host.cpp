@@ -280,10 +280,7 @@ bool BrowserHost::TranslatePageKey(MSG& message) {
   return used;
 }
 
-void BrowserHost::Navigate(const std::string& address) {
-  gameAddress_ = Widen(address);
-  outage_.GamePageRequested(address);
-}
+void BrowserHost::Navigate(const std::string& address) { outage_.GamePageRequested(address); }
 
 LRESULT CALLBACK BrowserHost::ContainerProcedure(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
@@ -333,7 +330,7 @@ void BrowserHost::DocumentCompleted(IDispatch* frame, const wchar_t* address) {
   }
 }
 
-void BrowserHost::LoadGamePage() { Go(gameAddress_); }
+void BrowserHost::LoadGamePage(const std::string& address) { Go(Widen(address)); }
 
 void BrowserHost::ShowOutagePage() { Go(outagePageAddress_); }
 

@@ -53,7 +53,7 @@ class BrowserHost : private decisions::OutageView {
                         VARIANT_BOOL* cancel);
   void DocumentCompleted(IDispatch* frame, const wchar_t* address);
 
-  void LoadGamePage() override;
+  void LoadGamePage(const std::string& address) override;
   void ShowOutagePage() override;
   void StartRetryTimer(std::chrono::milliseconds delay) override;
   void StopRetryTimer() override;
@@ -67,7 +67,6 @@ class BrowserHost : private decisions::OutageView {
   IWebBrowser2* browser_ = nullptr;
   Microsoft::WRL::ComPtr<IConnectionPoint> navigationEvents_;
   DWORD eventsCookie_ = 0;
-  std::wstring gameAddress_;
   const std::wstring outagePageAddress_;
   decisions::PortalOutage outage_{*this};
 };

@@ -57,7 +57,8 @@ class SimulatedView : public decisions::OutageView {
 
   bool RetryPending() const { return timerDue_.has_value(); }
 
-  void LoadGamePage() override {
+  void LoadGamePage(const std::string& address) override {
+    EXPECT_EQ(address, kGamePage) << "only the game page's own address is asked for";
     requests.push_back(now_);
     answerDue_ = now_ + kAnswerTime;
   }
