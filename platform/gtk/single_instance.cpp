@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,6 +42,13 @@ std::string DataFolder() {
   std::string path = folder;
   g_free(folder);
   return path;
+}
+
+// A data folder that cannot be used at all the game view reports, once.
+bool FolderUsable(const std::string& folder) {
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -95,10 +103,12 @@ InstanceClaim SingleInstance::TakeLock() {
   const std::string folder = DataFolder();
   if (!lock_.Open(folder)) {
     // The game still plays, as it does when the folder cannot keep saves.
-    g_warning(
-        "%s cannot hold the lock that keeps the game to one screen; a copy on another "
-        "screen goes unnoticed.",
-        folder.c_str());
+    if (FolderUsable(folder)) {
+      g_warning(
+          "%s cannot hold the lock that keeps the game to one screen; a copy on another "
+          "screen goes unnoticed.",
+          folder.c_str());
+    }
     return InstanceClaim::Claimed;
   }
   const auto deadline = std::chrono::steady_clock::now() + kWaitForClosingCopy;
