@@ -8,6 +8,7 @@ namespace quorvane::app {
 
 using platform::ControlId;
 using platform::Platform;
+using platform::System;
 using platform::WindowId;
 
 namespace {
@@ -38,12 +39,12 @@ void ShowStageTextForPosition(Platform& platform) {
 }
 
 // Returns false when the user closed the program meanwhile.
-bool PlayLoadingSteps(Platform& platform) {
+bool PlayLoadingSteps(Platform& platform, System& system) {
   // Pausing to a deadline per step keeps the display at 40 ms a step even
   // though each skin switch takes time of its own.
   const auto start = platform.Now();
   for (int step = 1; step <= kStepLimit; ++step) {
-    skin::ApplyRandomSkin(platform);
+    skin::ApplyRandomSkin(system);
     if (!platform.PauseUntil(start + step * kStepPause)) return false;
     AdvanceProgress(platform);
     ShowStageTextForPosition(platform);
@@ -54,21 +55,21 @@ bool PlayLoadingSteps(Platform& platform) {
 
 }  // namespace
 
-void RunLaunchSequence(Platform& platform) {
+void RunLaunchSequence(Platform& platform, System& system) {
   // The clipped button may keep the keyboard focus; a disabled one cannot
   // start the sequence a second time.
   platform.SetEnabled(ControlId::按钮1, false);
   platform.SetWindowHeight(WindowId::Loading, kCollapsedHeight);
   platform.SetCaption(ControlId::透明标签1, kLoadingCoreText);
-  if (!PlayLoadingSteps(platform)) return;
+  if (!PlayLoadingSteps(platform, system)) return;
   platform.SetWindowVisible(WindowId::Main, true);
   platform.DestroyWindow(WindowId::Loading);
-  ShowGamePage(platform);
+  ShowGamePage(platform, system);
   platform.ShowMessageBox(kReminderText, kReminderTitle);
 }
 
-void ShowGamePage(Platform& platform) {
-  skin::ApplySkin(platform, kGameViewSkin);
+void ShowGamePage(Platform& platform, System& system) {
+  skin::ApplySkin(system, kGameViewSkin);
   platform.SetBrowserAddress(ControlId::超文本浏览框1, GamePageAddress());
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "interface/platform.h"
+#include "interface/system.h"
 
 namespace quorvane::app {
 
@@ -14,9 +15,9 @@ inline constexpr int kGameViewSkin = 4;
 
 // Bound to 按钮1's clicked event: the staged loading display, then the
 // hand-over to the main window.
-void RunLaunchSequence(platform::Platform& platform);
+void RunLaunchSequence(platform::Platform& platform, platform::System& system);
 
 // Reveals the game: skin 4, then the browser goes to the game page.
-void ShowGamePage(platform::Platform& platform);
+void ShowGamePage(platform::Platform& platform, platform::System& system);
 
 }  // namespace quorvane::app

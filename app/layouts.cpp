@@ -14,6 +14,7 @@ using platform::ControlKind;
 using platform::ControlLayout;
 using platform::Frame;
 using platform::Platform;
+using platform::System;
 using platform::WindowId;
 using platform::WindowLayout;
 
@@ -36,14 +37,14 @@ ControlLayout Control(ControlId id, ControlKind kind, platform::Rect bounds) {
 
 }  // namespace
 
-WindowLayout MainWindowLayout(Platform& platform) {
+WindowLayout MainWindowLayout(Platform& platform, System& system) {
   WindowLayout layout{WindowId::Main,
                       MainWindowCaption(),
                       {kDesignPlacement.x, kDesignPlacement.y, 987, 585},
                       Frame::FixedWithTitleBar,
                       false,
                       {},
-                      [&platform] { OnMainWindowCreated(platform); }};
+                      [&platform, &system] { OnMainWindowCreated(platform, system); }};
 
   auto hotKeyLabel = Control(ControlId::标签1, ControlKind::Label, {592, 104, 32, 16});
   hotKeyLabel.visible = false;
@@ -56,18 +57,18 @@ WindowLayout MainWindowLayout(Platform& platform) {
   return layout;
 }
 
-WindowLayout LoadingWindowLayout(Platform& platform) {
+WindowLayout LoadingWindowLayout(Platform& platform, System& system) {
   WindowLayout layout{WindowId::Loading,
                       "",
                       {kDesignPlacement.x, kDesignPlacement.y, 545, 100},
                       Frame::None,
                       true,
                       {},
-                      [&platform] { skin::ApplyRandomSkin(platform); }};
+                      [&system] { skin::ApplyRandomSkin(system); }};
 
   auto launchButton = Control(ControlId::按钮1, ControlKind::PushButton, {216, 64, 128, 32});
   launchButton.caption = kLaunchButtonCaption;
-  launchButton.clicked = [&platform] { RunLaunchSequence(platform); };
+  launchButton.clicked = [&platform, &system] { RunLaunchSequence(platform, system); };
 
   auto status = Control(ControlId::透明标签1, ControlKind::TransparentLabel, {0, 5, 544, 56});
   status.caption = kNotStartedText;

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "interface/platform.h"
+#include "interface/system.h"
 
 namespace quorvane::app {
 
-platform::WindowLayout MainWindowLayout(platform::Platform& platform);
-platform::WindowLayout LoadingWindowLayout(platform::Platform& platform);
+platform::WindowLayout MainWindowLayout(platform::Platform& platform, platform::System& system);
+platform::WindowLayout LoadingWindowLayout(platform::Platform& platform, platform::System& system);
 
 }  // namespace quorvane::app

@@ -9,12 +9,12 @@ namespace quorvane::app {
 using platform::ControlId;
 using platform::WindowId;
 
-void RunProgram(platform::Platform& platform) {
+void RunProgram(platform::Platform& platform, platform::System& system) {
   // A second start hands over to the copy already running: two games would
   // play twice the sound, fight over F5 and over the saves.
   switch (platform.ClaimOnlyInstance()) {
     case platform::InstanceClaim::Claimed:
-      platform.RunStartupWindow(MainWindowLayout(platform));
+      platform.RunStartupWindow(MainWindowLayout(platform, system));
       return;
     case platform::InstanceClaim::RunningHere:
       platform.BringRunningInstanceForward();
@@ -29,9 +29,9 @@ void RunProgram(platform::Platform& platform) {
   }
 }
 
-void OnMainWindowCreated(platform::Platform& platform) {
-  platform.OpenWindow(LoadingWindowLayout(platform));
-  skin::PrepareSkinEngine(platform);
+void OnMainWindowCreated(platform::Platform& platform, platform::System& system) {
+  platform.OpenWindow(LoadingWindowLayout(platform, system));
+  skin::PrepareSkinEngine(system);
   platform.RegisterHotKey(ControlId::标签1, 0, kVirtualKeyF5);
 }
 

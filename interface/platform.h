@@ -1,6 +1,6 @@
-// The program's one view of the windowing system, file system, libraries and
-// randomness. Everything in app/ and skin/ talks to this interface only; each
-// backend lives in its own folder below platform/.
+// The program's one view of the windowing system: its windows and controls,
+// the hot key, the event loop and the clock. The program's logic talks to
+// this interface only; each backend lives in its own folder below platform/.
 #pragma once
 
 #include <chrono>
@@ -12,12 +12,6 @@
 #include <vector>
 
 namespace quorvane::platform {
-
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
 
 enum class WindowId { Main, Loading };
 
@@ -118,18 +112,6 @@ class Platform {
   // Dispatches events until the deadline. Returns false early when the user
   // has closed a window of the program, so callers stop touching controls.
   [[nodiscard]] virtual bool PauseUntil(Clock::time_point deadline) = 0;
-
-  virtual std::string ProgramDirectory() = 0;
-  virtual bool FileExists(const std::string& path) = 0;
-  virtual bool WriteWholeFile(const std::string& path, const unsigned char* data,
-                              std::size_t size) = 0;
-  virtual void SetHiddenAttribute(const std::string& path) = 0;
-  // Loads the library at an absolute path on first use and keeps it loaded.
-  // A library that failed to load is not tried again. Null when unavailable.
-  virtual void* LibraryExport(const std::string& libraryPath, const char* name) = 0;
-
-  // Uniform over [low, high], both ends included.
-  virtual int RandomInRange(int low, int high) = 0;
 };
 
 }  // namespace quorvane::platform

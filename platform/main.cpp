@@ -3,6 +3,7 @@
 
 int main() {
   const auto platform = quorvane::platform::CreateNativePlatform();
-  quorvane::app::RunProgram(*platform);
+  const auto system = quorvane::platform::CreateNativeSystem();
+  quorvane::app::RunProgram(*platform, *system);
   return 0;
 }

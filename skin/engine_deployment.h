@@ -4,24 +4,24 @@
 #include <string>
 
 #include "engine/SkinH_EL.h"
-#include "interface/platform.h"
+#include "interface/system.h"
 
 namespace quorvane::skin {
 
 inline constexpr char kEngineFileName[] = "SkinH_EL.dll";
 
-std::string EnginePath(platform::Platform& platform);
+std::string EnginePath(platform::System& system);
 
 // Writes the embedded engine, hidden, when no file is at the engine path. An
 // existing file is used as it is.
-void EnsureSkinEngine(platform::Platform& platform);
+void EnsureSkinEngine(platform::System& system);
 
 // Once at start-up: engine in place, glass look on.
-void PrepareSkinEngine(platform::Platform& platform);
+void PrepareSkinEngine(platform::System& system);
 
 // The engine's calls, loaded on first use; null when the engine is unusable,
 // in which case the program runs on unskinned.
-SkinH_SetAeroFn EngineSetAero(platform::Platform& platform);
-SkinH_AttachResFn EngineAttachRes(platform::Platform& platform);
+SkinH_SetAeroFn EngineSetAero(platform::System& system);
+SkinH_AttachResFn EngineAttachRes(platform::System& system);
 
 }  // namespace quorvane::skin

@@ -9,7 +9,8 @@
 
 int main() {
   quorvane::bench::TimingPlatform platform(quorvane::platform::CreateNativePlatform());
-  quorvane::app::RunProgram(platform);
+  const auto system = quorvane::platform::CreateNativeSystem();
+  quorvane::app::RunProgram(platform, *system);
   auto work = platform.StepWork();
   if (work.empty()) return 0;
   std::sort(work.begin(), work.end());

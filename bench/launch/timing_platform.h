@@ -63,17 +63,6 @@ class TimingPlatform final : public Platform {
     lastPauseEnded_ = Clock::now();
     return goOn;
   }
-  std::string ProgramDirectory() override { return real_->ProgramDirectory(); }
-  bool FileExists(const std::string& path) override { return real_->FileExists(path); }
-  bool WriteWholeFile(const std::string& path, const unsigned char* data,
-                      std::size_t size) override {
-    return real_->WriteWholeFile(path, data, size);
-  }
-  void SetHiddenAttribute(const std::string& path) override { real_->SetHiddenAttribute(path); }
-  void* LibraryExport(const std::string& libraryPath, const char* name) override {
-    return real_->LibraryExport(libraryPath, name);
-  }
-  int RandomInRange(int low, int high) override { return real_->RandomInRange(low, high); }
 
  private:
   std::unique_ptr<Platform> real_;

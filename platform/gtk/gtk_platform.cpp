@@ -441,23 +441,6 @@ gboolean GtkPlatform::OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer 
   return viewScrolls ? FALSE : TRUE;
 }
 
-std::string GtkPlatform::ProgramDirectory() { return posix::ExecutableDirectory(); }
-
-bool GtkPlatform::FileExists(const std::string& path) { return posix::FileExists(path); }
-
-bool GtkPlatform::WriteWholeFile(const std::string& path, const unsigned char* data,
-                                 std::size_t size) {
-  return posix::WriteWholeFile(path, data, size);
-}
-
-void GtkPlatform::SetHiddenAttribute(const std::string& path) { posix::SetHiddenAttribute(path); }
-
-int GtkPlatform::RandomInRange(int low, int high) { return random_.InRange(low, high); }
-
-void* GtkPlatform::LibraryExport(const std::string& libraryPath, const char* name) {
-  return libraries_.Export(libraryPath, name);
-}
-
 }  // namespace quorvane::platform::gtk
 
 namespace quorvane::platform {

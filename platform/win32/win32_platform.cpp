@@ -393,23 +393,6 @@ Win32Platform::Control* Win32Platform::BrowserContaining(HWND handle) {
   return nullptr;
 }
 
-std::string Win32Platform::ProgramDirectory() { return ExecutableDirectory(); }
-
-bool Win32Platform::FileExists(const std::string& path) { return win32::FileExists(path); }
-
-bool Win32Platform::WriteWholeFile(const std::string& path, const unsigned char* data,
-                                   std::size_t size) {
-  return win32::WriteWholeFile(path, data, size);
-}
-
-void Win32Platform::SetHiddenAttribute(const std::string& path) { win32::SetHiddenAttribute(path); }
-
-int Win32Platform::RandomInRange(int low, int high) { return random_.InRange(low, high); }
-
-void* Win32Platform::LibraryExport(const std::string& libraryPath, const char* name) {
-  return libraries_.Export(libraryPath, name);
-}
-
 }  // namespace quorvane::platform::win32
 
 namespace quorvane::platform {

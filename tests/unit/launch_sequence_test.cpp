@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 class LaunchSequenceTest : public ::testing::Test {
  protected:
   void StartAndClick() {
-    app::RunProgram(platform);
+    app::RunProgram(platform, platform);
     platform.trace.clear();
     platform.attachedSkins.clear();
     clickedAt = platform.Elapsed();

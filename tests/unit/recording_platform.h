@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/system.h"
 #include "platform/platform_base.h"
 
 namespace quorvane::testing {
@@ -27,7 +28,10 @@ struct RecordedControl {};
 
 // Built on the backends' own bookkeeping, so windows and controls are made,
 // found and destroyed, and handlers called, exactly as on a real system.
-class RecordingPlatform : public platform::PlatformBase<RecordedWindow, RecordedControl> {
+// Both halves of what the program asks of the machine, in one record: the
+// windows and the system the skins use.
+class RecordingPlatform : public platform::PlatformBase<RecordedWindow, RecordedControl>,
+                          public platform::System {
  public:
   explicit RecordingPlatform(std::string programDirectory);
   ~RecordingPlatform() override;

@@ -21,7 +21,7 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, RunsTheStartupHandlerInOrderThenTheEventLoop) {
   platform.scriptedDraws = {17};
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
 
   const std::vector<std::string> expected = {
       "ClaimOnlyInstance",
@@ -56,7 +56,7 @@ class SecondStartTest : public StartupTest,
 
 TEST_P(SecondStartTest, HandsOverOrSaysWhyAndOpensNoWindow) {
   platform.claim = GetParam().claim;
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
 
   EXPECT_EQ(platform.trace, GetParam().trace);
   EXPECT_FALSE(platform.Exists(WindowId::Main));
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SecondStartCase>& test) { return test.param.name; });
 
 TEST_F(StartupTest, MainWindowHasTheCaptionSizeAndFrameOfTheProduct) {
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
   const auto& main = platform.Layout(WindowId::Main);
   EXPECT_EQ(main.caption,
             "QuorvaneIIStelmire桌面版 ByTobrin QQ" QUORVANE_EXPECTED_AUTHOR_QQ "   F5刷新网页哦~");
@@ -112,7 +112,7 @@ struct ControlCase {
 class ControlLayoutTest : public StartupTest, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(ControlLayoutTest, SitsWhereTheDesignPutsIt) {
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
   const auto& expected = GetParam();
   const auto& controls = platform.Layout(expected.window).controls;
   const auto found = std::find_if(controls.begin(), controls.end(),
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ControlLayoutTest,
                                                        ""}));
 
 TEST_F(StartupTest, StatusTextIsDrawnOverTheBarInTheProductFont) {
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
   const auto& controls = platform.Layout(WindowId::Loading).controls;
   const auto indexOf = [&](ControlId id) {
     return std::find_if(controls.begin(), controls.end(),
@@ -179,7 +179,7 @@ TEST_F(StartupTest, StatusTextIsDrawnOverTheBarInTheProductFont) {
 }
 
 TEST_F(StartupTest, HotKeyBeforeLaunchSendsTheHiddenBrowserToTheGamePage) {
-  app::RunProgram(platform);
+  app::RunProgram(platform, platform);
   platform.trace.clear();
   platform.PressHotKey();
   EXPECT_EQ(platform.trace, std::vector<std::string>{"SetBrowserAddress(超文本浏览框1, " +
@@ -193,7 +193,7 @@ TEST(GamePageAddressTest, IsTheGamePageOnThePortal) {
 
 TEST_F(StartupTest, TheWheelNeverScrollsTheGamePage) {
   platform.scriptedDraws = {17};
-  platform.OpenWindow(app::MainWindowLayout(platform));
+  platform.OpenWindow(app::MainWindowLayout(platform, platform));
   EXPECT_FALSE(platform.TurnWheel(ControlId::超文本浏览框1));
 }
 
