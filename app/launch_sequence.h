@@ -8,6 +8,8 @@
 namespace quorvane::app {
 
 inline constexpr int kCollapsedHeight = 56;
+// The loop's bound should the bar ever stop counting; it reaches the final
+// position after 150 steps.
 inline constexpr int kStepLimit = 500;
 inline constexpr int kFinalPosition = 150;
 inline constexpr std::chrono::milliseconds kStepPause{40};
@@ -17,7 +19,6 @@ inline constexpr int kGameViewSkin = 4;
 // hand-over to the main window.
 void RunLaunchSequence(platform::Platform& platform, platform::System& system);
 
-// Reveals the game: skin 4, then the browser goes to the game page.
 void ShowGamePage(platform::Platform& platform, platform::System& system);
 
 }  // namespace quorvane::app

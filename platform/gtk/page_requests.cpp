@@ -113,7 +113,6 @@ bool SameSiteAsGame(const char* address, const ViewFamily& family) {
 
 const char* AddressOf(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  // window.open('') asks for no address at all.
   return uri ? uri : "";
 }
 
