@@ -17,8 +17,9 @@ import unittest
 from harness import GAME_PATH, REMINDER_TITLE, Session, process_state, wait_for
 from xdisplay import start_display
 
-# The second start ends this soon; the sanitizer build starts more slowly.
-SECOND_START_LIMIT = 3.0 if "LSAN_OPTIONS" in os.environ else 1.0
+# The second start ends this soon; the sanitizer build starts more slowly, the
+# more so beside the plain suite on the same two cores (3.3 s seen there).
+SECOND_START_LIMIT = 5.0 if "LSAN_OPTIONS" in os.environ else 1.0
 
 
 class SecondStartTest(Session):
