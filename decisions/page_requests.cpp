@@ -133,10 +133,6 @@ PageRequestDecision DecidePageRequest(const PageRequest& request) {
   return PageRequestDecision::RefuseScheme;
 }
 
-bool SpendsClick(PageRequestDecision decision) {
-  return decision == PageRequestDecision::HandToDesktop;
-}
-
 std::string AddressForLog(std::string_view address) {
   const std::string scheme = SchemeOf(address);
   if (scheme.empty()) return "an address without a scheme";

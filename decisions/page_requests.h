@@ -88,9 +88,6 @@ enum class PageRequestDecision {
 // saved by the program itself.
 PageRequestDecision DecidePageRequest(const PageRequest& request);
 
-// Whether a decision spends the player's click.
-bool SpendsClick(PageRequestDecision decision);
-
 // An address as the log shows it: its scheme and host, nothing else.
 // Addresses carry tokens anywhere, in user names, paths, path parameters,
 // queries, fragments and inline data.

@@ -16,6 +16,7 @@ namespace quorvane::platform::gtk {
 
 namespace {
 
+using decisions::AddressForLog;
 using decisions::PageRequestDecision;
 using decisions::PageRequestKind;
 using decisions::PlayerActivation;
@@ -79,8 +80,6 @@ GUri* ParseLeniently(const char* address) {
   return g_uri_parse(
       address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
 }
-
-std::string AddressForLog(const char* address) { return decisions::AddressForLog(address); }
 
 // Lower case; empty for an address without one.
 std::string HostOf(const char* address) {

@@ -253,7 +253,7 @@ TEST_P(ActivationTest, AClickBelongsToItsViewForAMomentAndIsSpentOnce) {
     const Trigger trigger = view.TriggerOf(step.engineSaysUser, now);
     EXPECT_EQ(trigger, step.expected) << "step " << i;
     const PageRequest handOff{Kind::Navigation, "tencent://message/?uin=1", trigger, kOtherSite, 0};
-    if (decisions::SpendsClick(DecidePageRequest(handOff))) view.Spend();
+    if (DecidePageRequest(handOff) == Decision::HandToDesktop) view.Spend();
   }
 }
 
