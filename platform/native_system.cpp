@@ -9,8 +9,8 @@
 #include "platform/win32/win32_files.h"
 namespace files = quorvane::platform::win32;
 #else
-#include "platform/posix/posix_files.h"
-namespace files = quorvane::platform::posix;
+#include "platform/linux/files.h"
+namespace files = quorvane::platform::linux_os;
 #endif
 
 namespace quorvane::platform {

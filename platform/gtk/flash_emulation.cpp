@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/posix/posix_files.h"
-#include "platform/posix/ruffle_files.h"
+#include "platform/linux/files.h"
+#include "platform/linux/ruffle_files.h"
 
 namespace quorvane::platform::gtk {
 
@@ -32,7 +32,7 @@ void Refuse(WebKitURISchemeRequest* request) {
   g_error_free(error);
 }
 
-void Respond(WebKitURISchemeRequest* request, const posix::ServedFile& file) {
+void Respond(WebKitURISchemeRequest* request, const linux_os::ServedFile& file) {
   GInputStream* body = g_unix_input_stream_new(file.descriptor, TRUE);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, file.size);
   // Pages fetch the WebAssembly across origins; once headers are given,
@@ -48,7 +48,7 @@ void Respond(WebKitURISchemeRequest* request, const posix::ServedFile& file) {
 }
 
 void ServePlayerFile(WebKitURISchemeRequest* request, gpointer files) {
-  const auto file = static_cast<const posix::RuffleFiles*>(files)->Open(
+  const auto file = static_cast<const linux_os::RuffleFiles*>(files)->Open(
       webkit_uri_scheme_request_get_path(request));
   if (file) {
     Respond(request, *file);
@@ -57,10 +57,10 @@ void ServePlayerFile(WebKitURISchemeRequest* request, gpointer files) {
   }
 }
 
-void RegisterScheme(WebKitWebContext* context, std::unique_ptr<posix::RuffleFiles> files) {
+void RegisterScheme(WebKitWebContext* context, std::unique_ptr<linux_os::RuffleFiles> files) {
   webkit_web_context_register_uri_scheme(
       context, kScheme, &ServePlayerFile, files.release(),
-      [](gpointer owned) { delete static_cast<posix::RuffleFiles*>(owned); });
+      [](gpointer owned) { delete static_cast<linux_os::RuffleFiles*>(owned); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
   // Secure, so pages served over HTTPS may load it too.
@@ -78,8 +78,8 @@ void AddPlayerLoader(WebKitWebView* view) {
 }  // namespace
 
 void EnableFlashEmulation(WebKitWebView* view) {
-  auto files =
-      std::make_unique<posix::RuffleFiles>(posix::RuffleDirectory(posix::ExecutableDirectory()));
+  auto files = std::make_unique<linux_os::RuffleFiles>(
+      linux_os::RuffleDirectory(linux_os::ExecutableDirectory()));
   if (!files->HasPlayer()) return;
   WebKitWebContext* context = webkit_web_view_get_context(view);
   RegisterScheme(context, std::move(files));

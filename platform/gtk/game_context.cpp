@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/saved_data.h"
+#include "platform/linux/saved_data.h"
 
 namespace quorvane::platform::gtk {
 
@@ -22,28 +22,28 @@ std::string FolderOfTheProgram(const char* base) {
 // Logins, local storage and IndexedDB are the player's alone, and so are
 // the pages in the cache, which may show the player's account.
 void KeepPrivate(const std::string& folder, const char* what) {
-  if (!posix::MakePrivate(folder)) {
+  if (!linux_os::MakePrivate(folder)) {
     g_warning("Other users of this computer may read %s in %s: it could not be made private.", what,
               folder.c_str());
   }
 }
 
 void SetAsideWhatOthersOwn(const std::string& folder) {
-  const std::vector<std::string> aside = posix::SetAsideWhatOthersOwn(folder);
+  const std::vector<std::string> aside = linux_os::SetAsideWhatOthersOwn(folder);
   if (aside.empty()) return;
   g_warning("%zu files or folders in %s belong to another user; they were set aside, as %s%s.",
             aside.size(), folder.c_str(), aside.front().c_str(),
             aside.size() > 1 ? " and more" : "");
 }
 
-const char* Describe(posix::DataFolderProblem problem) {
-  return problem == posix::DataFolderProblem::NotAFolder ? "it is not a folder"
-                                                         : "it cannot be written";
+const char* Describe(linux_os::DataFolderProblem problem) {
+  return problem == linux_os::DataFolderProblem::NotAFolder ? "it is not a folder"
+                                                            : "it cannot be written";
 }
 
 void KeepCookies(WebKitWebContext* context, const std::string& folder) {
   const std::string database = folder + "/" + kCookieDatabase;
-  if (const auto aside = posix::SetAsideIfUnreadable(database)) {
+  if (const auto aside = linux_os::SetAsideIfUnreadable(database)) {
     g_warning("The saved logins in %s could not be read; they were set aside as %s.",
               database.c_str(), aside->c_str());
   }
@@ -57,8 +57,8 @@ void KeepCookies(WebKitWebContext* context, const std::string& folder) {
 WebKitWebContext* GameContext() {
   KeepPrivate(FolderOfTheProgram(g_get_user_cache_dir()), "the pages kept");
   const std::string folder = FolderOfTheProgram(g_get_user_data_dir());
-  const posix::DataFolderProblem problem = posix::PrepareDataFolder(folder);
-  if (problem != posix::DataFolderProblem::None) {
+  const linux_os::DataFolderProblem problem = linux_os::PrepareDataFolder(folder);
+  if (problem != linux_os::DataFolderProblem::None) {
     g_warning("Logins and saves will not be kept after this run: %s %s.", folder.c_str(),
               Describe(problem));
     return webkit_web_context_new_ephemeral();
@@ -90,7 +90,7 @@ WebKitWebsitePolicies* GamePolicies() {
 }  // namespace
 
 WebKitWebView* NewGameWebView(mode_t* playersFileMask) {
-  *playersFileMask = posix::KeepNewFilesPrivate();
+  *playersFileMask = linux_os::KeepNewFilesPrivate();
   WebKitWebContext* context = GameContext();
   WebKitSettings* settings = GameSettings();
   WebKitWebsitePolicies* policies = GamePolicies();

@@ -11,8 +11,8 @@
 
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/structure_css.h"
+#include "platform/linux/files.h"
 #include "platform/native_platform.h"
-#include "platform/posix/posix_files.h"
 
 namespace quorvane::platform::gtk {
 

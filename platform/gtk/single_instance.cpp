@@ -119,11 +119,11 @@ InstanceClaim SingleInstance::TakeLock() {
     }
     // This display's selection was free, so a copy that plays does so on
     // another one.
-    const posix::HolderState holder = lock_.Holder();
-    if (holder == posix::HolderState::Running) return InstanceClaim::RunningElsewhere;
+    const linux_os::HolderState holder = lock_.Holder();
+    if (holder == linux_os::HolderState::Running) return InstanceClaim::RunningElsewhere;
     if (std::chrono::steady_clock::now() >= deadline) {
-      return holder == posix::HolderState::Closing ? InstanceClaim::StillClosing
-                                                   : InstanceClaim::RunningElsewhere;
+      return holder == linux_os::HolderState::Closing ? InstanceClaim::StillClosing
+                                                      : InstanceClaim::RunningElsewhere;
     }
     g_usleep(std::chrono::microseconds(kLockPollInterval).count());
   }
@@ -134,7 +134,7 @@ void SingleInstance::Leave() {
   left_ = true;
   // Said before the selection goes, so that a start that finds it gone
   // knows to wait, and for what.
-  lock_.SayClosing(posix::DescendantsNamed(getpid(), "WebKit"));
+  lock_.SayClosing(linux_os::DescendantsNamed(getpid(), "WebKit"));
   ReleaseSelection();
 }
 

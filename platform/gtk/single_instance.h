@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "interface/platform.h"
-#include "platform/posix/instance_lock.h"
+#include "platform/linux/instance_lock.h"
 
 namespace quorvane::platform::gtk {
 
@@ -43,7 +43,7 @@ class SingleInstance {
   // Never shown: it owns the selection and receives the requests.
   GdkWindow* selectionOwner_ = nullptr;
   Forward forward_;
-  posix::InstanceLock lock_;
+  linux_os::InstanceLock lock_;
   bool left_ = false;
 };
 

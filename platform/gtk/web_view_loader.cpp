@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/posix/posix_files.h"
+#include "platform/linux/files.h"
 #include "resources/resources.h"
 
 namespace quorvane::platform::gtk {
@@ -21,7 +21,7 @@ bool WebViewModule::Loaded() {
   if (!tried_) {
     tried_ = true;
     const auto& image = resources::WebViewModuleImage;
-    void* module = posix::LoadLibraryImage("quorvane-web-view", image.data, image.size);
+    void* module = linux_os::LoadLibraryImage("quorvane-web-view", image.data, image.size);
     if (module) {
       newView_ = reinterpret_cast<NewWebViewFunction>(dlsym(module, kNewWebViewExport));
       load_ = reinterpret_cast<LoadAddressFunction>(dlsym(module, kLoadAddressExport));

@@ -1,4 +1,4 @@
-#include "platform/posix/ruffle_files.h"
+#include "platform/linux/ruffle_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@ namespace quorvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform::posix;
+using namespace platform::linux_os;
 
 struct PathCase {
   const char* path;

@@ -1,4 +1,4 @@
-#include "platform/posix/instance_lock.h"
+#include "platform/linux/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,9 +18,9 @@ namespace quorvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::posix::DescendantsNamed;
-using platform::posix::HolderState;
-using platform::posix::InstanceLock;
+using platform::linux_os::DescendantsNamed;
+using platform::linux_os::HolderState;
+using platform::linux_os::InstanceLock;
 
 constexpr uid_t kNobody = 65534;
 

@@ -1,4 +1,4 @@
-#include "platform/posix/saved_data.h"
+#include "platform/linux/saved_data.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,7 +14,7 @@
 
 #include "temporary_directory.h"
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,4 +296,4 @@ TEST(SetAsideTest, LinksToASoundOrMissingDatabaseStayAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

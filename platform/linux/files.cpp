@@ -1,4 +1,4 @@
-#include "platform/posix/posix_files.h"
+#include "platform/linux/files.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 namespace {
 
@@ -82,4 +82,4 @@ void* Libraries::Export(const std::string& libraryPath, const char* name) {
   return found->second ? dlsym(found->second, name) : nullptr;
 }
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

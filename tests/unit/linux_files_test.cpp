@@ -1,5 +1,3 @@
-#include "platform/posix/posix_files.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 
 #include "engine/SkinH_EL.h"
+#include "platform/linux/files.h"
 #include "resources/resources.h"
 #include "tests/unit/hidden_attribute.h"
 #include "tests/unit/temporary_directory.h"
@@ -16,7 +15,7 @@ namespace quorvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform::posix;
+using namespace platform::linux_os;
 
 TEST(WriteWholeFileTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   TemporaryDirectory directory;

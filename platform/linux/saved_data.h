@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 // Why the folder cannot hold what the player should keep.
 enum class DataFolderProblem { None, NotAFolder, NotWritable };
@@ -42,4 +42,4 @@ std::vector<std::string> SetAsideWhatOthersOwn(const std::string& folder);
 // the database.
 std::optional<std::string> SetAsideIfUnreadable(const std::string& database);
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

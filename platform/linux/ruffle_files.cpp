@@ -1,4 +1,4 @@
-#include "platform/posix/ruffle_files.h"
+#include "platform/linux/ruffle_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::optional<ServedFile> RuffleFiles::Open(std::string_view requestPath) const 
   return ServedFile{descriptor, static_cast<std::int64_t>(info.st_size), ContentTypeOf(*name)};
 }
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

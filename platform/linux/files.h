@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 std::string ExecutableDirectory();
 bool FileExists(const std::string& path);
@@ -32,4 +32,4 @@ class Libraries {
   std::map<std::string, void*> loaded_;
 };
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

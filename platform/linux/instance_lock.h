@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 // What the copy holding the lock last said of itself. Starting: it has not
 // said anything yet.
@@ -55,4 +55,4 @@ class InstanceLock {
 // The processes below pid whose name starts with prefix, at any depth.
 std::vector<pid_t> DescendantsNamed(pid_t pid, const std::string& prefix);
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 // Where the player files are installed: the program's own ruffle folder when
 // there is one (the Debian package), otherwise
@@ -46,4 +46,4 @@ class RuffleFiles {
   std::set<std::string> names_;
 };
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

@@ -1,4 +1,4 @@
-#include "platform/posix/saved_data.h"
+#include "platform/linux/saved_data.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::optional<std::string> SetAsideIfUnreadable(const std::string& database) {
   return aside;
 }
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os

@@ -1,4 +1,4 @@
-#include "platform/posix/instance_lock.h"
+#include "platform/linux/instance_lock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <optional>
 #include <sstream>
 
-namespace quorvane::platform::posix {
+namespace quorvane::platform::linux_os {
 
 namespace {
 
@@ -230,4 +230,4 @@ std::vector<pid_t> DescendantsNamed(pid_t pid, const std::string& prefix) {
   return found;
 }
 
-}  // namespace quorvane::platform::posix
+}  // namespace quorvane::platform::linux_os
