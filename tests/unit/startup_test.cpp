@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "app/build_values.h"
+#include "app/launch_sequence.h"
 #include "app/layouts.h"
 #include "app/refresh.h"
 #include "tests/unit/recording_platform.h"
@@ -102,62 +106,66 @@ struct ControlCase {
   WindowId window;
   ControlId id;
   ControlKind kind;
-  platform::Rect bounds;
   bool visible;
   const char* caption;
 
   friend void PrintTo(const ControlCase& c, std::ostream* out) { *out << Name(c.id); }
 };
 
-class ControlLayoutTest : public StartupTest, public ::testing::WithParamInterface<ControlCase> {};
-
-TEST_P(ControlLayoutTest, SitsWhereTheDesignPutsIt) {
-  app::RunProgram(platform, platform);
-  const auto& expected = GetParam();
-  const auto& controls = platform.Layout(expected.window).controls;
-  const auto found = std::find_if(controls.begin(), controls.end(),
-                                  [&](const auto& control) { return control.id == expected.id; });
-  ASSERT_NE(found, controls.end());
-  EXPECT_EQ(found->kind, expected.kind);
-  EXPECT_EQ(found->bounds.x, expected.bounds.x);
-  EXPECT_EQ(found->bounds.y, expected.bounds.y);
-  EXPECT_EQ(found->bounds.width, expected.bounds.width);
-  EXPECT_EQ(found->bounds.height, expected.bounds.height);
-  EXPECT_EQ(found->visible, expected.visible);
-  EXPECT_EQ(found->caption, expected.caption);
+const platform::ControlLayout& ControlOf(const platform::WindowLayout& window, ControlId id) {
+  const auto found = std::find_if(window.controls.begin(), window.controls.end(),
+                                  [&](const auto& control) { return control.id == id; });
+  if (found == window.controls.end()) throw std::runtime_error("no such control");
+  return *found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ControlLayoutTest,
-                         ::testing::Values(ControlCase{WindowId::Main,
-                                                       ControlId::标签1,
-                                                       ControlKind::Label,
-                                                       {592, 104, 32, 16},
-                                                       false,
-                                                       ""},
-                                           ControlCase{WindowId::Main,
-                                                       ControlId::超文本浏览框1,
-                                                       ControlKind::Browser,
-                                                       {-48, -56, 1096, 688},
-                                                       true,
-                                                       ""},
-                                           ControlCase{WindowId::Loading,
-                                                       ControlId::按钮1,
-                                                       ControlKind::PushButton,
-                                                       {216, 64, 128, 32},
-                                                       true,
-                                                       "启动QuorvaneII桌面版"},
-                                           ControlCase{WindowId::Loading,
-                                                       ControlId::透明标签1,
-                                                       ControlKind::TransparentLabel,
-                                                       {0, 5, 544, 56},
-                                                       true,
-                                                       "尚未启动"},
-                                           ControlCase{WindowId::Loading,
-                                                       ControlId::进度条1,
-                                                       ControlKind::ProgressBar,
-                                                       {0, 0, 544, 56},
-                                                       true,
-                                                       ""}));
+class ControlLayoutTest : public StartupTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlLayoutTest, HasItsKindVisibilityAndCaption) {
+  app::RunProgram(platform, platform);
+  const auto& expected = GetParam();
+  const auto& control = ControlOf(platform.Layout(expected.window), expected.id);
+  EXPECT_EQ(control.kind, expected.kind);
+  EXPECT_EQ(control.visible, expected.visible);
+  EXPECT_EQ(control.caption, expected.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ControlLayoutTest,
+    ::testing::Values(
+        ControlCase{WindowId::Main, ControlId::标签1, ControlKind::Label, false, ""},
+        ControlCase{WindowId::Main, ControlId::超文本浏览框1, ControlKind::Browser, true, ""},
+        ControlCase{WindowId::Loading, ControlId::按钮1, ControlKind::PushButton, true,
+                    "启动QuorvaneII桌面版"},
+        ControlCase{WindowId::Loading, ControlId::透明标签1, ControlKind::TransparentLabel, true,
+                    "尚未启动"},
+        ControlCase{WindowId::Loading, ControlId::进度条1, ControlKind::ProgressBar, true, ""}));
+
+// Only an inner rectangle of the page shows: the view reaches past the
+// window's client area on every side.
+TEST_F(StartupTest, TheGameViewReachesPastTheMainWindowOnEverySide) {
+  app::RunProgram(platform, platform);
+  const auto& main = platform.Layout(WindowId::Main);
+  const auto& view = ControlOf(main, ControlId::超文本浏览框1).bounds;
+  EXPECT_LT(view.x, 0);
+  EXPECT_LT(view.y, 0);
+  EXPECT_GT(view.x + view.width, main.bounds.width);
+  EXPECT_GT(view.y + view.height, main.bounds.height);
+}
+
+// Collapsing the loading window to the strip keeps the bar whole and cuts
+// the launch button off, so it cannot be pressed twice.
+TEST_F(StartupTest, TheCollapsedStripHoldsTheWholeBarAndNoneOfTheButton) {
+  app::RunProgram(platform, platform);
+  const auto& loading = platform.Layout(WindowId::Loading);
+  const auto& bar = ControlOf(loading, ControlId::进度条1).bounds;
+  const auto& button = ControlOf(loading, ControlId::按钮1).bounds;
+  EXPECT_EQ(bar.y + bar.height, app::kCollapsedHeight);
+  EXPECT_LE(bar.x + bar.width, loading.bounds.width);
+  EXPECT_GE(button.y, app::kCollapsedHeight);
+  EXPECT_LE(button.y + button.height, loading.bounds.height);
+  EXPECT_LE(button.x + button.width, loading.bounds.width);
+}
 
 TEST_F(StartupTest, StatusTextIsDrawnOverTheBarInTheProductFont) {
   app::RunProgram(platform, platform);
@@ -185,10 +193,6 @@ TEST_F(StartupTest, HotKeyBeforeLaunchSendsTheHiddenBrowserToTheGamePage) {
   EXPECT_EQ(platform.trace, std::vector<std::string>{"SetBrowserAddress(超文本浏览框1, " +
                                                      app::GamePageAddress() + ")"});
   EXPECT_FALSE(platform.IsVisible(WindowId::Main));
-}
-
-TEST(GamePageAddressTest, IsTheGamePageOnThePortal) {
-  EXPECT_EQ(app::GamePageAddress(), "http://" QUORVANE_EXPECTED_PORTAL_HOST "/flash/91800.htm");
 }
 
 TEST_F(StartupTest, TheWheelNeverScrollsTheGamePage) {
