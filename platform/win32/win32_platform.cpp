@@ -223,8 +223,8 @@ HWND Win32Platform::CreateControlWindow(HWND parent, Control& control) {
       return bar;
     }
     case ControlKind::Browser:
-      control.data.browser = std::make_unique<BrowserHost>(parent, bounds, layout.visible);
-      return control.data.browser->Window();
+      control.data.game = std::make_unique<GameView>(parent, bounds, layout.visible);
+      return control.data.game->Window();
   }
   return nullptr;
 }
@@ -284,7 +284,7 @@ void Win32Platform::SetProgressPosition(ControlId id, int position) {
 
 void Win32Platform::SetBrowserAddress(ControlId id, const std::string& address) {
   const Control& control = ControlAt(id);
-  if (control.data.browser) control.data.browser->Navigate(address);
+  if (control.data.game) control.data.game->Load(address);
 }
 
 void Win32Platform::ShowMessageBox(const std::string& text, const std::string& title) {
@@ -383,12 +383,12 @@ void Win32Platform::DismissMessageBox() {
 bool Win32Platform::PageUsedKey(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   Control* browser = BrowserContaining(message.hwnd);
-  return browser && browser->data.browser->TranslatePageKey(message);
+  return browser && browser->data.game->TranslatePageKey(message);
 }
 
 Win32Platform::Control* Win32Platform::BrowserContaining(HWND handle) {
   for (auto& [id, control] : Controls()) {
-    if (control.data.browser && control.data.browser->Contains(handle)) return &control;
+    if (control.data.game && control.data.game->Contains(handle)) return &control;
   }
   return nullptr;
 }
