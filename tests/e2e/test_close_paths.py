@@ -4,7 +4,7 @@ window manager: the title bar's close button, the window manager's own close
 of the program's windows that never show."""
 import unittest
 
-from harness import GAME_PATH, Session
+from harness import GAME_PATH, Session, plain_run_only
 
 
 class ClosePathsTest(Session):
@@ -20,6 +20,8 @@ class ClosePathsTest(Session):
     def test_without_a_window_manager(self):
         self.close_every_way()
 
+    # The window manager's closes reach the program as the same close requests.
+    @plain_run_only
     def test_under_a_window_manager(self):
         self.start_window_manager()
         self.close_every_way()

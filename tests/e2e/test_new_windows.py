@@ -11,7 +11,7 @@ import time
 import unittest
 import urllib.parse
 
-from harness import GAME_PATH, PORT, Session, close_enough, wait_for
+from harness import GAME_PATH, PORT, Session, close_enough, plain_run_only, wait_for
 import themes
 
 PORTAL = f"http://127.0.0.1:{PORT}"
@@ -337,6 +337,7 @@ class ChildWindowTest(NewWindowSession):
                  message="the filled-in window named after its opener's site")
         self.close_and_expect_clean_end(main)
 
+    @plain_run_only
     def test_a_page_that_opens_a_window_as_it_commits_always_shows_on_a_busy_machine(self):
         # As portals open an advertising window while the game page loads.
         self.at_commit = f"<script>window.open('{child_address('', 'ad')}', '', 'width=300,height=200')</script>"

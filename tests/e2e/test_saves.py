@@ -10,7 +10,7 @@ import time
 import unittest
 import uuid
 
-from harness import GAME_PATH, Session, wait_for
+from harness import GAME_PATH, Session, plain_run_only, wait_for
 
 ONE_YEAR = 365 * 24 * 3600
 VISIT = "visit=today"
@@ -72,6 +72,8 @@ class CookiesKeptTest(SavesSession):
         self.reach_game()
         self.assertEqual(self.game_visits()[-1], self.login)
 
+    # A hard kill runs none of the program's code.
+    @plain_run_only
     def test_a_login_survives_a_hard_kill_soon_after_it_was_set(self):
         self.reach_game()
         time.sleep(3)

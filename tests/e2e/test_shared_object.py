@@ -41,6 +41,8 @@ class CountingSession(MovieSession):
         return [int(path[len(saves.REPORT):]) for path in self.portal.paths() if path.startswith(saves.REPORT)]
 
 
+# A hard kill runs none of the program's code.
+@plain_run_only
 class SharedObjectTest(CountingSession):
     def test_the_count_of_starts_is_kept_across_restarts_and_a_hard_kill(self):
         for expected in (1, 2, 3):
