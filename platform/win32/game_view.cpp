@@ -57,7 +57,7 @@ void GameView::StartRetryTimer(std::chrono::milliseconds delay) {
 
 void GameView::StopRetryTimer() { KillTimer(control_.Window(), kRetryTimer); }
 
-bool GameView::NavigationFailed(const wchar_t* address, long status) {
+bool GameView::NavigationFailed(const std::wstring& address, long status) {
   if (IsOwnPage(address)) return false;
   if (IsHttpStatus(status)) {
     // Not the control's stand-in for the portal's own error page.
@@ -73,7 +73,7 @@ bool GameView::NavigationFailed(const wchar_t* address, long status) {
   return true;
 }
 
-void GameView::DocumentCompleted(const wchar_t* address) {
+void GameView::DocumentCompleted(const std::wstring& address) {
   if (IsOwnPage(address)) {
     StyleOutagePage(control_.Browser(), control_.Window());
   } else {

@@ -43,8 +43,8 @@ class GameView final : private decisions::OutageView,
   void StartRetryTimer(std::chrono::milliseconds delay) override;
   void StopRetryTimer() override;
 
-  bool NavigationFailed(const wchar_t* address, long status) override;
-  void DocumentCompleted(const wchar_t* address) override;
+  bool NavigationFailed(const std::wstring& address, long status) override;
+  void DocumentCompleted(const std::wstring& address) override;
 
   bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

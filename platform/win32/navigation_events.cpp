@@ -13,9 +13,10 @@ const VARIANT& Value(const VARIANT& argument) {
   return argument.vt == (VT_BYREF | VT_VARIANT) ? *argument.pvarVal : argument;
 }
 
-const wchar_t* Text(const VARIANT& argument) {
+// A null BSTR is an empty one; an argument of another type counts as empty.
+std::wstring Text(const VARIANT& argument) {
   const VARIANT& value = Value(argument);
-  return value.vt == VT_BSTR ? value.bstrVal : nullptr;
+  return value.vt == VT_BSTR && value.bstrVal ? value.bstrVal : L"";
 }
 
 long Number(const VARIANT& argument) {

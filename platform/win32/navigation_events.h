@@ -8,6 +8,7 @@
 #include <wrl/client.h>
 
 #include <memory>
+#include <string>
 
 namespace quorvane::platform::win32 {
 
@@ -15,8 +16,8 @@ class NavigationListener {
  public:
   virtual ~NavigationListener() = default;
   // True cancels the control's own error page for the address.
-  virtual bool NavigationFailed(const wchar_t* address, long status) = 0;
-  virtual void DocumentCompleted(const wchar_t* address) = 0;
+  virtual bool NavigationFailed(const std::wstring& address, long status) = 0;
+  virtual void DocumentCompleted(const std::wstring& address) = 0;
 };
 
 // Reports the events from its making until it goes; the browser outlives it.

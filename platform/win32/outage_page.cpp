@@ -65,7 +65,7 @@ std::wstring OutagePageAddress() {
   return L"res://" + std::wstring(program, length) + L'/' + kOutagePageName;
 }
 
-bool IsOwnPage(const wchar_t* address) { return address && _wcsnicmp(address, L"res:", 4) == 0; }
+bool IsOwnPage(const std::wstring& address) { return _wcsnicmp(address.c_str(), L"res:", 4) == 0; }
 
 void StyleOutagePage(IWebBrowser2* browser, HWND container) {
   ComPtr<IDispatch> document;

@@ -16,7 +16,7 @@ std::wstring OutagePageAddress();
 
 // Whether an address is one of the program's own pages rather than the
 // portal's.
-bool IsOwnPage(const wchar_t* address);
+bool IsOwnPage(const std::wstring& address);
 
 // Styles the page the control shows, placed at container in its parent.
 void StyleOutagePage(IWebBrowser2* browser, HWND container);
