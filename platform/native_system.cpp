@@ -2,16 +2,9 @@
 // same file and library calls in its own folder.
 #include <memory>
 
+#include "platform/native_files.h"
 #include "platform/native_platform.h"
 #include "platform/random_source.h"
-
-#if defined(_WIN32)
-#include "platform/win32/win32_files.h"
-namespace files = quorvane::platform::win32;
-#else
-#include "platform/linux/files.h"
-namespace files = quorvane::platform::linux_os;
-#endif
 
 namespace quorvane::platform {
 

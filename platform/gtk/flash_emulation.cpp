@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/linux/files.h"
 #include "platform/linux/ruffle_files.h"
+#include "platform/native_files.h"
 
 namespace quorvane::platform::gtk {
 
@@ -79,7 +79,7 @@ void AddPlayerLoader(WebKitWebView* view) {
 
 void EnableFlashEmulation(WebKitWebView* view) {
   auto files = std::make_unique<linux_os::RuffleFiles>(
-      linux_os::RuffleDirectory(linux_os::ExecutableDirectory()));
+      linux_os::RuffleDirectory(files::ExecutableDirectory()));
   if (!files->HasPlayer()) return;
   WebKitWebContext* context = webkit_web_view_get_context(view);
   RegisterScheme(context, std::move(files));

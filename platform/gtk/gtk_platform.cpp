@@ -11,7 +11,6 @@
 
 #include "platform/gtk/hot_keys.h"
 #include "platform/gtk/structure_css.h"
-#include "platform/linux/files.h"
 #include "platform/native_platform.h"
 
 namespace quorvane::platform::gtk {

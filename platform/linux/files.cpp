@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace quorvane::platform::linux_os {
+#include "platform/native_files.h"
+
+namespace quorvane::platform {
 
 namespace {
 
@@ -31,6 +33,8 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
+namespace files {
+
 std::string ExecutableDirectory() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -45,8 +49,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool WriteWholeFile(const std::string& path, const unsigned char* data, std::size_t size) {
-  // Written beside the target and renamed into place, so no reader ever sees
-  // a half-written file and an interrupted write leaves none behind.
+  // An interrupted write leaves no temporary behind.
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
@@ -60,7 +63,17 @@ void SetHiddenAttribute(const std::string& path) {
   setxattr(path.c_str(), kDosAttributeName, kHiddenDosAttribute, sizeof kHiddenDosAttribute - 1, 0);
 }
 
-void* LoadLibraryImage(const char* name, const unsigned char* data, std::size_t size) {
+void* Libraries::Export(const std::string& libraryPath, const char* name) {
+  auto found = loaded_.find(libraryPath);
+  if (found == loaded_.end()) {
+    found = loaded_.emplace(libraryPath, dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL)).first;
+  }
+  return found->second ? dlsym(found->second, name) : nullptr;
+}
+
+}  // namespace files
+
+void* linux_os::LoadLibraryImage(const char* name, const unsigned char* data, std::size_t size) {
   const int fd = memfd_create(name, MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   void* library = nullptr;
@@ -74,12 +87,4 @@ void* LoadLibraryImage(const char* name, const unsigned char* data, std::size_t 
   return library;
 }
 
-void* Libraries::Export(const std::string& libraryPath, const char* name) {
-  auto found = loaded_.find(libraryPath);
-  if (found == loaded_.end()) {
-    found = loaded_.emplace(libraryPath, dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL)).first;
-  }
-  return found->second ? dlsym(found->second, name) : nullptr;
-}
-
-}  // namespace quorvane::platform::linux_os
+}  // namespace quorvane::platform

@@ -1,11 +1,15 @@
-#include "platform/win32/win32_files.h"
+#include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/native_files.h"
 #include "platform/win32/wide_text.h"
 
-namespace quorvane::platform::win32 {
+namespace quorvane::platform::files {
+
+using win32::Narrow;
+using win32::Widen;
 
 namespace {
 
@@ -75,10 +79,10 @@ void* Libraries::Export(const std::string& libraryPath, const char* name) {
     const HMODULE module =
         LoadLibraryExW(Widen(libraryPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     SetErrorMode(previousMode);
-    found = loaded_.emplace(libraryPath, module).first;
+    found = loaded_.emplace(libraryPath, reinterpret_cast<void*>(module)).first;
   }
   if (!found->second) return nullptr;
-  return reinterpret_cast<void*>(GetProcAddress(found->second, name));
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(found->second), name));
 }
 
-}  // namespace quorvane::platform::win32
+}  // namespace quorvane::platform::files

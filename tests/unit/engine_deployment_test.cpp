@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/linux/files.h"
+#include "platform/native_files.h"
 #include "resources/resources.h"
 #include "skin/skin_catalogue.h"
 #include "tests/unit/hidden_attribute.h"
@@ -79,7 +79,7 @@ class ExistingEngineFileTest : public EngineDeploymentTest,
 TEST_P(ExistingEngineFileTest, IsUsedUnchangedAndNeverOverwritten) {
   const auto& existing = GetParam();
   std::ofstream(EngineFile(), std::ios::binary) << existing.content;
-  if (existing.hidden) platform::linux_os::SetHiddenAttribute(EngineFile());
+  if (existing.hidden) platform::files::SetHiddenAttribute(EngineFile());
   fs::permissions(EngineFile(), existing.permissions);
 
   skin::PrepareSkinEngine(platform);

@@ -7,6 +7,7 @@
 
 #include "engine/SkinH_EL.h"
 #include "platform/linux/files.h"
+#include "platform/native_files.h"
 #include "resources/resources.h"
 #include "tests/unit/hidden_attribute.h"
 #include "tests/unit/temporary_directory.h"
@@ -15,7 +16,8 @@ namespace quorvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform::linux_os;
+using namespace platform::files;
+using platform::linux_os::LoadLibraryImage;
 
 TEST(WriteWholeFileTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   TemporaryDirectory directory;

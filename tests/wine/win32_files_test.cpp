@@ -1,8 +1,6 @@
 // The Windows platform's file and library operations on a real file system,
 // run under Wine. A plain program: GoogleTest is not built for MinGW here.
 //   win32_files_test <engine library>
-#include "platform/win32/win32_files.h"
-
 #include <windows.h>
 
 #include <cstdio>
@@ -11,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_files.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
 
-namespace files = quorvane::platform::win32;
+namespace files = quorvane::platform::files;
+using quorvane::platform::win32::Narrow;
+using quorvane::platform::win32::Widen;
 
 // What Explorer reads of the mark the program gives the skin engine's file.
 bool HasHiddenAttribute(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(files::Widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
@@ -32,18 +33,18 @@ void Expect(bool condition, const char* what) {
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(files::Widen(path).c_str(), std::ios::binary);
+  std::ifstream in(Widen(path).c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> Entries(const std::string& directory) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(files::Widen(directory + "\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW(Widen(directory + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(files::Narrow(name));
+    if (name != L"." && name != L"..") names.push_back(Narrow(name));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
@@ -54,17 +55,17 @@ std::vector<std::string> Entries(const std::string& directory) {
 std::string MakeScratchDirectory() {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
-  const std::string directory = files::Narrow(base) + "桌面版-" + std::to_string(GetTickCount());
-  CreateDirectoryW(files::Widen(directory).c_str(), nullptr);
+  const std::string directory = Narrow(base) + "桌面版-" + std::to_string(GetTickCount());
+  CreateDirectoryW(Widen(directory).c_str(), nullptr);
   return directory;
 }
 
 void TextsSurviveTheRoundTrip() {
   for (const std::string text :
        {"", "ascii", "QuorvaneIIStelmire桌面版 ByTobrin", "F5刷新网页哦~"}) {
-    Expect(files::Narrow(files::Widen(text)) == text, "UTF-8 -> UTF-16 -> UTF-8 is lossless");
+    Expect(Narrow(Widen(text)) == text, "UTF-8 -> UTF-16 -> UTF-8 is lossless");
   }
-  Expect(files::Widen("桌面版") == L"桌面版", "UTF-8 becomes the same UTF-16 text");
+  Expect(Widen("桌面版") == L"桌面版", "UTF-8 becomes the same UTF-16 text");
 }
 
 void ExecutableDirectoryHoldsThisProgram() {
@@ -111,17 +112,17 @@ void LoadsLibrariesOnceByPath(const std::string& directory, const std::string& e
   const std::string junk = "not a library";
   files::WriteWholeFile(broken, reinterpret_cast<const unsigned char*>(junk.data()), junk.size());
   Expect(libraries.Export(broken, "SkinH_SetAero") == nullptr, "a broken file gives nothing");
-  CopyFileW(files::Widen(engine).c_str(), files::Widen(broken).c_str(), FALSE);
+  CopyFileW(Widen(engine).c_str(), Widen(broken).c_str(), FALSE);
   Expect(libraries.Export(broken, "SkinH_SetAero") == nullptr, "a failed load is not retried");
 }
 
 void RemoveScratch(const std::string& directory) {
   for (const auto& name : Entries(directory)) {
-    const std::wstring path = files::Widen(directory + "\\" + name);
+    const std::wstring path = Widen(directory + "\\" + name);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path.c_str());
   }
-  RemoveDirectoryW(files::Widen(directory).c_str());
+  RemoveDirectoryW(Widen(directory).c_str());
 }
 
 }  // namespace

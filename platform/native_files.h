@@ -1,17 +1,18 @@
-// File-system and library operations of the Windows platform. Kept apart from
-// the windowing code so a test program exercises them on a real file system.
+// The file and library calls the program needs of the system it runs on;
+// each system implements them in its own folder. Kept apart from the
+// toolkits so tests run them against real directories.
 #pragma once
-
-#include <windows.h>
 
 #include <cstddef>
 #include <map>
 #include <string>
 
-namespace quorvane::platform::win32 {
+namespace quorvane::platform::files {
 
 std::string ExecutableDirectory();
 bool FileExists(const std::string& path);
+// Written beside the target and renamed into place, so no reader ever sees
+// a half-written file.
 bool WriteWholeFile(const std::string& path, const unsigned char* data, std::size_t size);
 void SetHiddenAttribute(const std::string& path);
 
@@ -26,7 +27,7 @@ class Libraries {
   void* Export(const std::string& libraryPath, const char* name);
 
  private:
-  std::map<std::string, HMODULE> loaded_;
+  std::map<std::string, void*> loaded_;
 };
 
-}  // namespace quorvane::platform::win32
+}  // namespace quorvane::platform::files
