@@ -1,12 +1,15 @@
-"""A portal that cannot be reached: the game view shows the program's own page
-in the visible part, in the skin's colours, asks again by itself until the
-portal answers and still takes F5; a portal's error page shows as sent."""
+"""A portal that cannot be reached, on Linux: besides the scenarios both
+systems share, the game view shows the program's own page in the visible part,
+in the skin's colours, and a portal's error page shows as sent. A game page
+cut short on every try, or one that sends itself to a dead site, is asked for
+no more than in an outage."""
 import socket
 import time
 import unittest
 
 from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, wait_for
-from portal_switch import SERVER_ERROR_COLOUR, PortalSwitch, server_error
+from portal_down_scenarios import PortalDownScenarios
+from portal_switch import SERVER_ERROR_COLOUR
 import themes
 
 GAME_VIEW_SKIN = 4
@@ -38,7 +41,7 @@ def leaves_for_a_dead_site(request):
     request.wfile.write(body)
 
 
-class PortalDownTest(PortalSwitch, Session):
+class PortalDownTest(PortalDownScenarios, Session):
     def reach_main_window(self):
         self.start_program()
         main, box = self.launch()
@@ -46,6 +49,30 @@ class PortalDownTest(PortalSwitch, Session):
         wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
                  message="the reminder box to close")
         return main
+
+    def refused_main_window(self):
+        """Mid-play F5 meets a refusing portal and the program's page."""
+        main = self.reach_main_window()
+        self.wait_for_request(GAME_PATH)
+        self.check_game_shows(main)
+        refusing = self.refusing_portal()
+        self.press("F5")
+        self.assertCentredPageInSkinColours(main, "mid-play")
+        return main, refusing
+
+    def check_while_down(self, main):
+        self.assertCentredPageInSkinColours(main, "launch")
+
+    def check_game_shows(self, main):
+        self.assertPageColour(main, GAME_BACKGROUND, "the game page")
+
+    def check_error_page_shows(self, main):
+        self.assertPageColour(main, SERVER_ERROR_COLOUR, "the portal's error page")
+
+    def assertPageColour(self, main, colour, what):
+        """Waits for the page's own background well inside the client area."""
+        wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400), colour, 2),
+                 timeout=15, message=what + " on screen")
 
     def outage_page(self, main, name):
         """Waits for the program's page to fill the client area; returns its
@@ -79,46 +106,6 @@ class PortalDownTest(PortalSwitch, Session):
         self.assertLessEqual(abs((min(xs) + max(xs)) / 2 - (left + right) / 2), 6, "centred across")
         self.assertLessEqual(abs((min(ys) + max(ys)) / 2 - (top + bottom) / 2), 12, "centred down")
 
-    def assertGameShows(self, main):
-        wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400),
-                                      GAME_BACKGROUND, 2),
-                 timeout=15, message="the game page on screen")
-
-    def test_a_portal_down_at_launch_gives_the_programs_page_until_it_answers(self):
-        self.portal_goes_away()
-        main = self.reach_main_window()
-        self.assertCentredPageInSkinColours(main, "launch")
-
-        self.portal_comes_back()
-        self.wait_for_request(GAME_PATH, timeout=70)
-        self.assertGameShows(main)
-        self.assertFalse((w := self.window_named(REMINDER_TITLE)) and w.viewable,
-                         "the reminder box is not shown again")
-
-    def test_mid_play_f5_meets_the_page_then_retries_stay_few_and_f5_asks_at_once(self):
-        main = self.reach_main_window()
-        self.wait_for_request(GAME_PATH)
-        self.assertGameShows(main)
-
-        refusing = self.refusing_portal()
-        self.press("F5")
-        self.assertCentredPageInSkinColours(main, "mid-play")
-        # Retries come 2, 6 and 14 s after the first failure: F5 between the
-        # second and third is answered at once, off the schedule.
-        wait_for(lambda: len(refusing.requests) >= 3, timeout=15, message="two retries")
-        pressed = time.monotonic()
-        self.press("F5")
-        wait_for(lambda: refusing.requests[-1] > pressed, timeout=2, message="F5's request")
-        time.sleep(max(0.0, refusing.requests[0] + 18 - time.monotonic()))
-        # In 18 s: the first F5, retries 2 and 6 s later, the second F5 and
-        # its retries 2 and 6 s later.
-        self.assertLessEqual(len(refusing.requests), 6, refusing.requests)
-
-        refusing.close()
-        self.portal_comes_back()
-        self.wait_for_request(GAME_PATH, timeout=70)
-        self.assertGameShows(main)
-
     def test_a_game_page_cut_short_every_time_is_asked_for_no_more_than_in_an_outage(self):
         # WebKit takes what came before the drop for the whole page; were it a failure, the
         # retries would come at 0, 2, 6 and 14 s, as in any outage, and never every 2 s.
@@ -131,19 +118,10 @@ class PortalDownTest(PortalSwitch, Session):
     def test_a_game_page_that_sends_itself_to_a_dead_site_stays(self):
         self.portal.routes[GAME_PATH] = leaves_for_a_dead_site
         main = self.reach_main_window()
-        self.assertGameShows(main)
+        self.check_game_shows(main)
         time.sleep(15)
-        self.assertGameShows(main)
+        self.check_game_shows(main)
         self.assertEqual(self.portal.count(GAME_PATH), 1, "a dead site elsewhere is no outage of the portal's")
-
-    def test_a_page_the_portal_sends_with_an_error_status_shows_as_sent(self):
-        self.portal.routes[GAME_PATH] = server_error
-        main = self.reach_main_window()
-        wait_for(lambda: close_enough(self.pixel(self.screenshot(), main.x + 400, main.y + 400),
-                                      SERVER_ERROR_COLOUR, 2),
-                 message="the portal's error page")
-        time.sleep(5)
-        self.assertEqual(self.portal.count(GAME_PATH), 1, "an answer is not retried")
 
 
 if __name__ == "__main__":
