@@ -7,7 +7,7 @@ import socket
 import time
 import unittest
 
-from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, wait_for
+from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, plain_run_only, wait_for
 from portal_down_scenarios import PortalDownScenarios
 from portal_switch import SERVER_ERROR_COLOUR
 import themes
@@ -106,6 +106,8 @@ class PortalDownTest(PortalDownScenarios, Session):
         self.assertLessEqual(abs((min(xs) + max(xs)) / 2 - (left + right) / 2), 6, "centred across")
         self.assertLessEqual(abs((min(ys) + max(ys)) / 2 - (top + bottom) / 2), 12, "centred down")
 
+    # Counts requests over a fixed wait; the shared scenarios run the retries under the sanitizers.
+    @plain_run_only
     def test_a_game_page_cut_short_every_time_is_asked_for_no_more_than_in_an_outage(self):
         # WebKit takes what came before the drop for the whole page; were it a failure, the
         # retries would come at 0, 2, 6 and 14 s, as in any outage, and never every 2 s.
@@ -115,6 +117,8 @@ class PortalDownTest(PortalDownScenarios, Session):
         time.sleep(20)
         self.assertLessEqual(self.portal.count(GAME_PATH), 5)
 
+    # Counts requests over a fixed wait; the shared scenarios run the retries under the sanitizers.
+    @plain_run_only
     def test_a_game_page_that_sends_itself_to_a_dead_site_stays(self):
         self.portal.routes[GAME_PATH] = leaves_for_a_dead_site
         main = self.reach_main_window()
