@@ -3,6 +3,7 @@
 Each Session owns an X display, an HTTP server on 127.0.0.1 that records
 every request, and a fresh program directory holding a copy of the program.
 """
+import faulthandler
 import http.server
 import os
 import re
@@ -31,6 +32,14 @@ CLOSE_BUTTON_COLUMNS = 44  # the close button is the rightmost, and narrower tha
 UNLOAD_LIMIT = 2.0
 MAIN_CAPTION = "QuorvaneIIStelmire桌面版 ByTobrin QQ" + os.environ.get(
     "QUORVANE_AUTHOR_QQ", "0000000000") + "   F5刷新网页哦~"
+
+
+# A desktop tool that takes longer than this has hung, and takes the test
+# with it: the test fails naming the tool instead.
+TOOL_TIMEOUT = 60
+# A test still running after this long has hung somewhere: it reports where
+# each of its threads waits and what every process is doing, for the log.
+STALL_REPORT_AFTER = 240
 
 
 # The sanitizer run checks memory, not how the program holds up on a busy
@@ -150,6 +159,10 @@ class Session(unittest.TestCase):
         self.addCleanup(self.portal.shutdown)
         self.app = None
         self.window_manager = False
+        stall_report = threading.Timer(STALL_REPORT_AFTER, report_stall)
+        stall_report.daemon = True
+        stall_report.start()
+        self.addCleanup(stall_report.cancel)
 
     def tearDown(self):
         if self.app and self.failed():
@@ -215,7 +228,8 @@ class Session(unittest.TestCase):
         return process
 
     def run_tool(self, *args):
-        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=False).stdout
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=False,
+                              timeout=TOOL_TIMEOUT).stdout
 
     # -- program ---------------------------------------------------------
     def start_program(self, directory=None):
@@ -377,7 +391,7 @@ class Session(unittest.TestCase):
 
     def close_window(self, wid):
         """A close request sent straight to the window, as a window manager sends it."""
-        subprocess.run([X11_HELPER, "close", wid], env=self.env, check=True)
+        subprocess.run([X11_HELPER, "close", wid], env=self.env, check=True, timeout=TOOL_TIMEOUT)
 
     def close_button_centre(self, main):
         """The middle of what the title bar draws at its right end: every
@@ -395,7 +409,7 @@ class Session(unittest.TestCase):
         self.click_at(*self.close_button_centre(main))
 
     def close_by_window_manager(self, main):
-        subprocess.run(["wmctrl", "-i", "-c", main.id], env=self.env, check=True)
+        subprocess.run(["wmctrl", "-i", "-c", main.id], env=self.env, check=True, timeout=TOOL_TIMEOUT)
 
     def press_alt_f4(self, main):
         self.xdotool("windowactivate", "--sync", main.id)
@@ -460,7 +474,7 @@ class Session(unittest.TestCase):
     def screenshot(self, path=None):
         """The whole screen as (width, height, rgb bytes); optionally saved as PNG."""
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, check=True).stdout
+                              capture_output=True, check=True, timeout=TOOL_TIMEOUT).stdout
         if path:
             subprocess.run(["convert", "ppm:-", path], input=data, check=True)
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
@@ -484,6 +498,15 @@ class Session(unittest.TestCase):
 
     def wait_for_request(self, path, count=1, timeout=20):
         wait_for(lambda: self.portal.count(path) >= count, timeout, message=f"{count} x GET {path}")
+
+
+def report_stall():
+    sys.stderr.write(f"--- the test still runs after {STALL_REPORT_AFTER} s; where its threads wait:\n")
+    faulthandler.dump_traceback(all_threads=True)
+    sys.stderr.write("--- every process:\n")
+    sys.stderr.write(subprocess.run(["ps", "-eo", "pid,ppid,stat,wchan:32,etime,args", "--forest"],
+                                    capture_output=True, text=True, check=False).stdout)
+    sys.stderr.flush()
 
 
 def close_enough(actual, expected, tolerance=12):
