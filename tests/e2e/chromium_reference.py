@@ -11,7 +11,7 @@ import signal
 import subprocess
 import threading
 
-from harness import wait_for
+from harness import answer, wait_for
 
 FLAGS = ["--headless=new", "--no-sandbox", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
@@ -40,15 +40,10 @@ def serve_player(portal, directory, public_path):
 
 
 def file_route(path, content_type):
-    def answer(request):
+    def send(request):
         with open(path, "rb") as source:
-            body = source.read()
-        request.send_response(200)
-        request.send_header("Content-Type", content_type)
-        request.send_header("Content-Length", str(len(body)))
-        request.end_headers()
-        request.wfile.write(body)
-    return answer
+            answer(request, source.read(), content_type)
+    return send
 
 
 class Chromium:

@@ -68,6 +68,17 @@ def process_state(pid):
         return None
 
 
+def answer(request, body, content_type="text/html; charset=utf-8", headers=(), status=200):
+    """Answers a portal route's request with body, whole."""
+    request.send_response(status)
+    request.send_header("Content-Type", content_type)
+    for name, value in headers:
+        request.send_header(name, value)
+    request.send_header("Content-Length", str(len(body)))
+    request.end_headers()
+    request.wfile.write(body)
+
+
 class Portal(http.server.ThreadingHTTPServer):
     """Serves the test pages and remembers what was asked for."""
 
@@ -356,6 +367,15 @@ class Session(unittest.TestCase):
                         message="the main window")
         box = wait_for(lambda: self.window_named(REMINDER_TITLE), message="the reminder box")
         return main, box
+
+    def reach_main_window(self):
+        """Starts the program, launches and dismisses the reminder; returns the main window."""
+        self.start_program()
+        main, box = self.launch()
+        self.dismiss(box)
+        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
+                 message="the reminder box to close")
+        return main
 
     def dismiss(self, box):
         self.xdotool("windowfocus", "--sync", box.id)

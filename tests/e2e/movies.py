@@ -14,7 +14,7 @@ import tempfile
 import urllib.parse
 
 from chromium_reference import page_player, serve_player
-from harness import GAME_PATH
+from harness import GAME_PATH, answer
 from test_flash import BUILT_RUFFLE, FlashSession
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,13 +71,8 @@ class MoviePages:
             f'data="/{file_name(name)}" width="{self.sizes[name][0]}" height="{self.sizes[name][1]}">'
             f'<param name="movie" value="/{file_name(name)}"></object></div>'
             for name, (x, y) in self.placement(self.shown).items())
-        body = self.template.substitute(name=page_name(self.shown), movies=movies, count=len(self.shown),
-                                        player=player).encode()
-        request.send_response(200)
-        request.send_header("Content-Type", "text/html; charset=utf-8")
-        request.send_header("Content-Length", str(len(body)))
-        request.end_headers()
-        request.wfile.write(body)
+        answer(request, self.template.substitute(name=page_name(self.shown), movies=movies,
+                                                 count=len(self.shown), player=player).encode())
 
     def reports(self, page):
         """The players' canvas kinds of each report that the page was drawn, in order."""

@@ -4,19 +4,15 @@ import struct
 import threading
 import time
 
-from harness import GAME_PATH, PORT, Portal
+from harness import GAME_PATH, PORT, Portal, answer
 
 SERVER_ERROR_COLOUR = (0xaa, 0x22, 0x88)
 
 
 def server_error(request):
     """A portal route that answers with a page of its own and status 500."""
-    body = b"<html><body style='margin:0;background:#aa2288'>busy</body></html>"
-    request.send_response(500)
-    request.send_header("Content-Type", "text/html")
-    request.send_header("Content-Length", str(len(body)))
-    request.end_headers()
-    request.wfile.write(body)
+    answer(request, b"<html><body style='margin:0;background:#aa2288'>busy</body></html>", "text/html",
+           status=500)
 
 
 class RefusingPortal:

@@ -7,7 +7,7 @@ import socket
 import time
 import unittest
 
-from harness import GAME_PATH, REMINDER_TITLE, Session, close_enough, plain_run_only, wait_for
+from harness import GAME_PATH, Session, answer, close_enough, plain_run_only, wait_for
 from portal_down_scenarios import PortalDownScenarios
 from portal_switch import SERVER_ERROR_COLOUR
 import themes
@@ -32,24 +32,11 @@ def cut_short(request):
 
 def leaves_for_a_dead_site(request):
     """The game page, whose script sends the top frame to a site that is down a second after it loads."""
-    body = (b'<!DOCTYPE html><body style="background:#204060">'
-            b'<script>setTimeout(() => { location = "http://127.0.0.1:9/dead"; }, 1000);</script>')
-    request.send_response(200)
-    request.send_header("Content-Type", "text/html; charset=utf-8")
-    request.send_header("Content-Length", str(len(body)))
-    request.end_headers()
-    request.wfile.write(body)
+    answer(request, b'<!DOCTYPE html><body style="background:#204060">'
+                    b'<script>setTimeout(() => { location = "http://127.0.0.1:9/dead"; }, 1000);</script>')
 
 
 class PortalDownTest(PortalDownScenarios, Session):
-    def reach_main_window(self):
-        self.start_program()
-        main, box = self.launch()
-        self.dismiss(box)
-        wait_for(lambda: not (w := self.window_named(REMINDER_TITLE)) or not w.viewable,
-                 message="the reminder box to close")
-        return main
-
     def refused_main_window(self):
         """Mid-play F5 meets a refusing portal and the program's page."""
         main = self.reach_main_window()

@@ -8,7 +8,7 @@ saves and the sign-in are still there."""
 import os
 import unittest
 
-from harness import GAME_PATH, PORT, Session, wait_for
+from harness import GAME_PATH, PORT, Session, answer, wait_for
 import movies  # noqa: F401  puts tools/swfgen on the path
 from test_flash import FlashSession
 from test_new_windows import MAIL, QQ_CHAT, NewWindowSession, child_address, titled
@@ -26,16 +26,6 @@ MOVIES = "".join(
     for index, name in enumerate(("flushed", "unflushed")))
 AD_FRAME = (f'<iframe src="{AD_HOST}/ad.htm" style="position:absolute;left:500px;top:200px;'
             'width:300px;height:120px;border:0"></iframe>')
-
-
-def answer(request, body, content_type="text/html; charset=utf-8", headers=()):
-    request.send_response(200)
-    request.send_header("Content-Type", content_type)
-    for name, value in headers:
-        request.send_header(name, value)
-    request.send_header("Content-Length", str(len(body)))
-    request.end_headers()
-    request.wfile.write(body)
 
 
 def ad_page(request):
